@@ -1,0 +1,58 @@
+// MyFunc: number text conversion, plane geometry, string, file and key helpers.
+#pragma once
+
+#include <limits>
+#include <string>
+#include <string_view>
+
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the 80-bit x87 type");
+static_assert(sizeof(int) == 4, "Integer is 32 bits");
+
+namespace MyFunc {
+
+// ---- numbers and text
+int StrToI(std::u16string_view s);                 // 0 for empty or invalid text; "$1A", "0x1A" hexadecimal
+std::u16string IToStr(int i);                      // decimal digits, "-" for negatives
+double StrToD(std::u16string_view s);              // full stop as decimal point whatever the region; 0 if invalid
+std::u16string DToStr(double x);                   // shortest text with at most 15 significant digits
+std::u16string DToStrF(double x, int n);           // n decimals, integer part grouped in threes
+double RoundDec(double x, int n, int mode);        // mode 0 down, 1 up (remainder below 0.1 dropped), else half up
+void SetRegionalSeparators(char16_t decimalSep, char16_t thousandSep);  // thousandSep 0: no grouping
+void LoadRegionalSeparators();                     // the user's settings, read from the platform
+char16_t DecimalSeparator();                       // the separator DToStr writes now
+char16_t ThousandSeparator();                      // the separator DToStrF writes now (0: none)
+
+// ---- plane geometry (degrees at the interface, extended precision inside)
+inline constexpr long double kDegToRad = 0.017453292519943277778L;  // a little below pi/180 on purpose
+inline constexpr long double kFullTurn = 6.28318530717958L;         // a little below 2 pi on purpose
+inline constexpr long double kZeroVector = 1e-14L;
+inline constexpr long double kTolerance = 1e-10L;                   // just below the double 1e-10
+
+long double SinL(long double t);                   // sine of t radians, the same bits on every platform
+long double CosL(long double t);                   // cosine of t radians, the same bits on every platform
+void RotatePt(double x, double y, double cx, double cy, double ang, double& rx, double& ry);
+double AngleRad(double dx, double dy);             // direction in [0, 2 pi)
+double AngleDeg(double dx, double dy);             // direction in [0, 360)
+double Distance(double x1, double y1, double x2, double y2);
+double MojiWidth(std::u16string_view s, double w, double d);  // drawn length of a text
+bool SameD(double a, double b);                    // |a - b| <= 1e-10 at extended precision
+
+// ---- strings, by 0-based UTF-16 code unit
+int StrLen(std::u16string_view s);
+std::u16string StrChar(std::u16string_view s, int i);       // the caller keeps 0 <= i < StrLen(s)
+int StrPos0(std::u16string_view sub, std::u16string_view s);  // -1 when absent or either is empty
+std::u16string StrFrom(std::u16string_view s, int i);
+std::u16string StrMid(std::u16string_view s, int i, int n);
+std::u16string StrNoSpace(std::u16string_view s);           // drops blanks, U+3000 and controls
+bool IsHankaku(char16_t ch);                                // U+0020..U+007E, U+FF61..U+FF9F
+bool IsHankaku(std::u16string_view ch);                     // the same for a text of one unit
+int SurrogateKind(char16_t ch);                             // 0 ordinary, 1 high, 2 low
+int SurrogateKind(std::u16string_view ch);                  // looks at the first unit
+
+// ---- files, keys, colours
+bool FileExist(const std::u16string& name);        // a file, not a folder
+bool FileDel(const std::u16string& name);          // true when the file was deleted
+bool EscPressed();                                  // the Escape key is down now
+int MakeRGB(int r, int g, int b);                  // r + 256 g + 65536 b, no masking
+
+}  // namespace MyFunc
