@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs every test: native, sanitizers, the Windows build under Wine, fuzzing for a bounded time.
+# Installs what it needs first. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh all
+jobs=$(nproc 2>/dev/null || echo 2)
+
+step() { printf '\n==== %s\n' "$*"; }
+
+for preset in native asan; do
+  step "$preset: build and test"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+step "mingw: build, and test under Wine"
+source scripts/wine-env.sh
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "$jobs"
+ctest --preset mingw -j "$jobs"
+wineserver -k 2>/dev/null || true
+
+step "all tests passed"
