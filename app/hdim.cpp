@@ -1,7 +1,36 @@
+// hdim's entry: the arguments as UTF-16, the user's number separators, then the flow.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-// The console front end of the horizontal dimension tool arrives with the form model.
-int main() {
-    std::puts("hdim: the horizontal dimension tool is not built yet.");
-    return 0;
+#include "app/Hdim.h"
+#include "platform/Utf.h"
+#include "util/MyFunc.h"
+
+#if defined(_WIN32)
+// Windows hands over the arguments in UTF-16 (linked with -municode).
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::u16string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring a(argv[i]);
+        args.emplace_back(a.begin(), a.end());
+    }
+    MyFunc::LoadRegionalSeparators();
+    return Unit1::RunHdim(args, stdout, stderr);
 }
+#else
+int main(int argc, char** argv) {
+    std::vector<std::u16string> args;
+    for (int i = 1; i < argc; ++i) {
+        bool ok = true;
+        args.push_back(platform::Utf8ToUtf16(argv[i], ok));
+        if (!ok) {
+            std::fprintf(stderr, "hdim: argument %d is not UTF-8\n", i);
+            Unit1::PrintHdimUsage(stderr);
+            return Unit1::kHdimBadUsage;
+        }
+    }
+    MyFunc::LoadRegionalSeparators();
+    return Unit1::RunHdim(args, stdout, stderr);
+}
+#endif

@@ -1,0 +1,154 @@
+#include "app/Construction.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "util/MyFunc.h"
+
+namespace Unit1 {
+
+namespace {
+
+constexpr long double kPi = 3.14159265358979323846264338327950288L;  // nearest extended value
+
+PlanPoint Rot(PlanPoint p, PlanPoint c, double ang) {
+    PlanPoint r;
+    MyFunc::RotatePt(p.x, p.y, c.x, c.y, ang, r.x, r.y);
+    return r;
+}
+
+// One extension line at the measured point m, towards the dimension line through p3.
+// Returns the foot's ordinate in the frame turned by -theta about m.
+double ExtensionLine(PlanPoint m, PlanPoint p3, double theta, double gap, double over,
+                     PlanPoint& start, PlanPoint& end) {
+    const double qy = Rot(p3, m, -theta).y;
+    double ys = 0.0;
+    double ye = 0.0;
+    if (qy >= m.y) {  // the dimension line lies on the + side (or on the axis line itself)
+        ys = m.y + gap;
+        ye = qy + over;
+    } else {
+        ys = m.y - gap;
+        ye = qy - over;
+    }
+    start = Rot({m.x, ys}, m, theta);
+    end = Rot({m.x, ye}, m, theta);
+    return qy;
+}
+
+void ChooseTextType(const JwwGaibu::TJGdata& jg, int t, DimensionPlan& p) {
+    int n = t;
+    if (t < 1 || t > 10) {
+        if (jg.CurMjs == 0) {
+            p.mjs = 0;
+            p.mw = jg.CurMjsW;
+            p.mh = jg.CurMjsH;
+            p.md = jg.CurMjsD;
+            p.mc = jg.CurMjsC;
+            return;
+        }
+        n = (jg.CurMjs >= 1 && jg.CurMjs <= 10) ? jg.CurMjs : 1;
+    }
+    const JwwGaibu::TJwwMojisyu& m = jg.Mojisyu[static_cast<std::size_t>(n)];
+    p.mjs = n;
+    p.mw = m.W;
+    p.mh = m.H;
+    p.md = m.D;
+    p.mc = m.C;
+}
+
+// Keeps the prefix or suffix as typed unless it holds nothing but blanks and controls.
+std::u16string Affix(const std::u16string& s) {
+    return MyFunc::StrNoSpace(s).empty() ? std::u16string() : s;
+}
+
+// Indicated point n; one the exchange file did not give counts as the origin.
+PlanPoint Indicated(const JwwGaibu::TJGdata& jg, std::size_t n) {
+    if (n >= jg.IPoints.size()) return {};
+    return {jg.IPoints[n].x, jg.IPoints[n].y};
+}
+
+bool AllFinite(const DimensionPlan& p) {
+    for (double v : {p.s1.x, p.s1.y, p.e1.x, p.e1.y, p.s2.x, p.s2.y, p.e2.x, p.e2.y, p.mw, p.mh,
+                     p.md, p.d1.x, p.d1.y, p.d2.x, p.d2.y, p.tp.x, p.tp.y, p.td.x, p.td.y, p.value,
+                     p.bai, p.ang1, p.ang2, p.curW, p.curH, p.curD}) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DimensionSettings ReadSettings(int markIndex1, int markIndex2, int textTypeIndex,
+                               std::u16string_view edit1, std::u16string_view edit2,
+                               std::u16string_view edit3, std::u16string_view edit4,
+                               std::u16string_view edit5, std::u16string_view edit6) {
+    DimensionSettings s;
+    s.k1 = markIndex1 + 1;
+    s.k2 = markIndex2 + 1;
+    s.bai = MyFunc::StrToD(edit1);
+    s.t = textTypeIndex < 0 ? 0 : textTypeIndex;  // no selection: the current text type
+    s.prefix = std::u16string(edit2);
+    s.suffix = std::u16string(edit3);
+    s.a = MyFunc::StrToD(edit4);
+    s.g = MyFunc::StrToD(edit5);
+    s.o = MyFunc::StrToD(edit6);
+    return s;
+}
+
+DimensionPlan PlanHorizontalDimension(const JwwGaibu::TJGdata& jg, const DimensionSettings& in) {
+    DimensionPlan p;
+    p.lgrp = jg.CurLGrp;
+    p.lay = jg.CurLay;
+    p.col = jg.CurCol;
+    p.ltp = jg.CurLtp;
+    p.wid = jg.CurWid;
+    p.font = jg.CurFont;
+
+    const PlanPoint p1 = Indicated(jg, 1);
+    const PlanPoint p2 = Indicated(jg, 2);
+    const PlanPoint p3 = Indicated(jg, 3);
+    const double theta = jg.Jikukaku;
+    const double s = (jg.CurLGrp >= 0 && jg.CurLGrp < 16)
+                         ? jg.LGrpScale[static_cast<std::size_t>(jg.CurLGrp)]
+                         : 1.0;  // the reader keeps CurLGrp in 0..15
+    const double a = in.a * s;
+    const double g = in.g * s;
+    const double o = in.o * s;
+
+    const double qy1 = ExtensionLine(p1, p3, theta, g, o, p.s1, p.e1);
+    const double qy2 = ExtensionLine(p2, p3, theta, g, o, p.s2, p.e2);
+    p.d1 = Rot({p1.x, qy1}, p1, theta);
+    p.d2 = Rot({p2.x, qy2}, p2, theta);
+
+    ChooseTextType(jg, in.t, p);
+
+    const double length = MyFunc::Distance(p.d1.x, p.d1.y, p.d2.x, p.d2.y);
+    p.value = MyFunc::RoundDec(length, 3, 2);
+    p.text = Affix(in.prefix) + MyFunc::DToStrF(p.value, 3) + Affix(in.suffix);
+
+    // The text is centred on the dimension line, a off it on the +90 degree side.
+    const double w = MyFunc::MojiWidth(p.text, p.mw, p.md);
+    const PlanPoint off = Rot({-w * s / 2, a}, {0.0, 0.0}, theta);
+    p.tp.x = static_cast<double>((static_cast<long double>(p.d1.x) + p.d2.x) / 2 + off.x);
+    p.tp.y = static_cast<double>((static_cast<long double>(p.d1.y) + p.d2.y) / 2 + off.y);
+    const long double t = theta * kPi / 180;
+    p.td.x = static_cast<double>(10 * MyFunc::CosL(t));
+    p.td.y = static_cast<double>(10 * MyFunc::SinL(t));
+
+    p.bai = in.bai;
+    p.ang1 = MyFunc::AngleDeg(p.d1.x - p.d2.x, p.d1.y - p.d2.y);
+    p.ang2 = MyFunc::AngleDeg(p.d2.x - p.d1.x, p.d2.y - p.d1.y);
+    p.k1 = in.k1;
+    p.k2 = in.k2;
+
+    p.curMjs = jg.CurMjs;
+    p.curW = jg.CurMjsW;
+    p.curH = jg.CurMjsH;
+    p.curD = jg.CurMjsD;
+    p.curC = jg.CurMjsC;
+    p.finite = AllFinite(p);
+    return p;
+}
+
+}  // namespace Unit1

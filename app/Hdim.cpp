@@ -1,0 +1,187 @@
+#include "app/Hdim.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/Unit1.h"
+
+namespace Unit1 {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel]\n"
+    "       hdim --help | --version\n"
+    "Draws one horizontal dimension into the host's exchange file JWC_TEMP.TXT, the way the\n"
+    "dialog does on OK, and keeps the dialog's settings in hdim.dat.\n"
+    "  --dir DIR         use DIR/JWC_TEMP.TXT and DIR/hdim.dat instead of the files\n"
+    "                    beside the executable\n"
+    "  --set NAME=VALUE  before OK, set Edit1 to Edit6 to the text VALUE as typed, or\n"
+    "                    ComboBox1 to ComboBox3 to the list index VALUE (-1 for none)\n"
+    "  --cancel          close with Cancel: the exchange file stays as it is\n"
+    "  --help            show this help\n"
+    "  --version         show the version\n"
+    "Exit status: 0 done, 2 OK refused (the line names the control), 64 bad usage.\n";
+
+constexpr const char* kVersion = "1.1.0.0";
+
+// The flow's view: records the close, takes the focus as the failing control.
+class ConsoleHost final : public TFormHost {
+public:
+    void CloseForm() override { closed = true; }
+    void FocusControl(TControlId id) override { focused = id; }
+
+    bool closed = false;
+    TControlId focused = TControlId::None;
+};
+
+struct Assignment {
+    std::u16string name;
+    std::u16string value;
+};
+
+struct Options {
+    std::optional<std::u16string> dir;
+    std::vector<Assignment> sets;
+    bool cancel = false;
+};
+
+// The number of the control NAME: Edit1 to Edit6 give 1 to 6 for prefix "Edit"; 0 for none.
+int ControlNumber(std::u16string_view name, std::u16string_view prefix, char16_t last) {
+    if (name.size() != prefix.size() + 1 || name.substr(0, prefix.size()) != prefix) return 0;
+    const char16_t digit = name.back();
+    return (digit >= u'1' && digit <= last) ? digit - u'0' : 0;
+}
+
+int EditNumber(std::u16string_view name) { return ControlNumber(name, u"Edit", u'6'); }
+int ListNumber(std::u16string_view name) { return ControlNumber(name, u"ComboBox", u'3'); }
+
+TEdit& EditOf(TForm1& form, int n) {
+    TEdit* const edits[] = {&form.Edit1, &form.Edit2, &form.Edit3,
+                            &form.Edit4, &form.Edit5, &form.Edit6};
+    return *edits[n - 1];
+}
+
+TComboBox& ListOf(TForm1& form, int n) {
+    TComboBox* const lists[] = {&form.ComboBox1, &form.ComboBox2, &form.ComboBox3};
+    return *lists[n - 1];
+}
+
+// A list index: a plain decimal integer from -1 to 10.
+bool ParseIndex(std::u16string_view text, int& index) {
+    if (text == u"-1") {
+        index = -1;
+        return true;
+    }
+    if (text.empty() || text.size() > 2) return false;
+    int v = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+    }
+    if (v > 10) return false;
+    index = v;
+    return true;
+}
+
+bool ValidAssignment(const Assignment& a) {
+    int index = 0;
+    return EditNumber(a.name) != 0 || (ListNumber(a.name) != 0 && ParseIndex(a.value, index));
+}
+
+void Print(std::FILE* f, const char* text) {
+    std::fputs(text, f);
+    std::fflush(f);
+}
+
+// Left to right; --help and --version answer at once. False on any bad option or value.
+bool Parse(std::span<const std::u16string> args, Options& opt, std::FILE* out, bool& answered) {
+    answered = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::u16string& arg = args[i];
+        if (arg == u"--help") {
+            Print(out, kUsage);
+            answered = true;
+            return true;
+        }
+        if (arg == u"--version") {
+            Print(out, kVersion);
+            Print(out, "\n");
+            answered = true;
+            return true;
+        }
+        if (arg == u"--cancel") {
+            opt.cancel = true;
+        } else if (arg == u"--dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+            opt.dir = args[++i];
+        } else if (arg == u"--set") {
+            if (i + 1 >= args.size()) return false;
+            const std::u16string& nv = args[++i];
+            const std::size_t eq = nv.find(u'=');
+            if (eq == std::u16string::npos) return false;
+            Assignment a{nv.substr(0, eq), nv.substr(eq + 1)};
+            if (!ValidAssignment(a)) return false;
+            opt.sets.push_back(std::move(a));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The executable's path as if it lay in dir: dir/hdim, so the settings file is dir/hdim.dat.
+std::u16string PathInFolder(std::u16string dir) {
+    if (ExtractFilePath(dir).size() != dir.size()) {
+        dir += static_cast<char16_t>(std::filesystem::path::preferred_separator);
+    }
+    return dir + u"hdim";
+}
+
+}  // namespace
+
+void PrintHdimUsage(std::FILE* f) {
+    Print(f, kUsage);
+}
+
+int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
+    Options opt;
+    bool answered = false;
+    if (!Parse(args, opt, out, answered)) {
+        PrintHdimUsage(err);
+        return kHdimBadUsage;
+    }
+    if (answered) return kHdimDone;
+
+    ConsoleHost host;
+    TForm1 form(&host, opt.dir ? PathInFolder(*opt.dir) : std::u16string());
+    form.FormShow();
+    for (const Assignment& a : opt.sets) {
+        if (const int e = EditNumber(a.name); e != 0) {
+            EditOf(form, e).Type(a.value);
+        } else if (const int l = ListNumber(a.name); l != 0) {
+            int index = -1;
+            ParseIndex(a.value, index);
+            ListOf(form, l).SetItemIndex(index);
+            if (l == 3) form.ComboBox3Select();  // as picking the entry would
+        }
+    }
+    if (opt.cancel) {
+        form.Button2Click();
+    } else {
+        form.Button1Click();
+        if (!host.closed) {
+            std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n",
+                         ControlName(host.focused));
+            std::fflush(err);
+            return kHdimRefused;  // the dialog would stay open: neither file is written
+        }
+    }
+    form.FormClose();
+    return kHdimDone;
+}
+
+}  // namespace Unit1

@@ -1,0 +1,79 @@
+// Starts a program through the system's shell and collects its exit status and output.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+
+namespace testing_support {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// A path the build gave as a compile definition, as this test sees it. A cross-built test
+// runs under Wine, where the build machine's root folder is the drive Z:.
+inline std::filesystem::path BuildPath(const std::string& path) {
+#if defined(_WIN32)
+    if (!path.empty() && path[0] == '/') {
+        std::string dos = "Z:" + path;
+        for (char& c : dos) {
+            if (c == '/') c = '\\';
+        }
+        return std::filesystem::path(dos);
+    }
+#endif
+    return std::filesystem::path(path);
+}
+
+inline std::string ShellQuote(const std::string& s) {
+#if defined(_WIN32)
+    return "\"" + s + "\"";  // the tests pass no double quotes
+#else
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') {
+            q += "'\\''";
+        } else {
+            q += c;
+        }
+    }
+    return q + "'";
+#endif
+}
+
+// Runs exe with args in the folder cwd; its output passes through files in scratch.
+inline ProgramRun RunProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                             const std::filesystem::path& cwd, const std::filesystem::path& scratch) {
+    const std::filesystem::path out = scratch / "stdout.txt";
+    const std::filesystem::path err = scratch / "stderr.txt";
+    const std::filesystem::path rc = scratch / "status.txt";
+    std::string cmd = ShellQuote(exe.string());
+    for (const std::string& a : args) cmd += " " + ShellQuote(a);
+    cmd += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
+    ProgramRun run;
+#if defined(_WIN32)
+    // cmd.exe drops the outer pair of quotes of the whole line
+    cmd = "\"cd /d " + ShellQuote(cwd.string()) + " && " + cmd + "\"";
+    run.exitCode = std::system(cmd.c_str());
+#else
+    cmd = "cd " + ShellQuote(cwd.string()) + " && " + cmd + "; echo $? >" + ShellQuote(rc.string());
+    const int shell = std::system(cmd.c_str());  // the shell's own status; the program's is in rc
+    (void)shell;
+    const std::string status = ReadBytes(rc);
+    run.exitCode = status.empty() ? -1 : std::atoi(status.c_str());
+#endif
+    run.out = ReadBytes(out);
+    run.err = ReadBytes(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    std::filesystem::remove(rc);
+    return run;
+}
+
+}  // namespace testing_support

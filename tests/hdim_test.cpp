@@ -1,0 +1,220 @@
+// hdim from the outside: the built executable run on real files in temporary folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "RunProgram.h"
+#include "TestFiles.h"
+#include "platform/Files.h"
+#include "platform/Region.h"
+
+namespace fs = std::filesystem;
+using app_testing::CrLf;
+using testing_support::ProgramRun;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+const fs::path kHdim = testing_support::BuildPath(VELKA_HDIM_PATH);
+const fs::path kExample = testing_support::BuildPath(VELKA_EXAMPLES_DIR) / "JWC_TEMP.TXT";
+
+constexpr const char* kGothic932 = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
+
+// The measured value 1000 as hdim writes it with the separators of this machine's user,
+// which hdim reads as well.
+std::string Thousand() {
+    const platform::Separators sep = platform::UserSeparators();
+    std::string s = "1";
+    if (sep.thousand != 0) s += app_testing::Utf8(std::u16string(1, sep.thousand));
+    return s + "000" + app_testing::Utf8(std::u16string(1, sep.decimal)) + "000";
+}
+
+// The worked example's commands as hdim answers the bundled example.
+std::string ExampleAnswer(const std::string& font, int textType = 1) {
+    const std::string cn = "cn" + std::to_string(textType);
+    std::string out = CrLf({"lg0", "ly1", "lc2", "pn2", "lt1", "lw0"}) + "cn\"$" + font + "\r\n" +
+                      CrLf({"z3", "0 100 0 400", "z3", "1000 100 1000 400", cn, "msg",
+                            "0 300 1000 300"}) +
+                      "cs 162.5 325 10 0 \"" + Thousand() + "\r\n" +
+                      CrLf({"z3", "pt 0 300 1 180 1", "z3", "pt 1000 300 1 0 1"});
+    if (textType != 1) out += CrLf({"cn1"});  // back to the host's text type
+    return out;
+}
+
+std::string Settings(std::initializer_list<std::string_view> lines) {
+    return std::string(app_testing::kUtf8Mark) + CrLf(lines);
+}
+
+const std::string kDefaultSettings = Settings({"50", "50", "0", "0", "0", "1", "", "", "0.5", "2", "2"});
+
+class Hdim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(Files());
+        fs::create_directory(Io());
+    }
+    fs::path Files() const { return tmp_.Path() / "files"; }
+    fs::path Io() const { return tmp_.Path() / "io"; }
+    fs::path Exchange() const { return Files() / "JWC_TEMP.TXT"; }
+    fs::path Dat() const { return Files() / "hdim.dat"; }
+
+    // hdim --dir FILES with the given arguments, started in another folder.
+    ProgramRun Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--dir", Files().string()});
+        return RunRaw(args);
+    }
+    ProgramRun RunRaw(const std::vector<std::string>& args) const {
+        return testing_support::RunProgram(kHdim, args, Io(), Io());
+    }
+    void PutExample() const { fs::copy_file(kExample, Exchange(), fs::copy_options::overwrite_existing); }
+
+private:
+    TempDir tmp_;
+};
+
+TEST_F(Hdim, AnswersACodePage932FileInCodePage932) {
+    PutExample();
+    const ProgramRun run = Run({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Exchange()), ExampleAnswer(kGothic932));
+    EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Hdim, AnswersAUtf8FileInUtf8) {
+    bool ok = false;
+    const std::u16string text = platform::DecodeCodePage(ReadBytes(kExample), 932, ok);
+    ASSERT_TRUE(ok);
+    WriteBytes(Exchange(), std::string(app_testing::kUtf8Mark) + app_testing::Utf8(text));
+    const ProgramRun run = Run({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Exchange()), std::string(app_testing::kUtf8Mark) + ExampleAnswer("ＭＳ ゴシック"));
+}
+
+TEST_F(Hdim, CancelLeavesTheExchangeFileAsItWas) {
+    PutExample();
+    const std::string before = ReadBytes(Exchange());
+    const ProgramRun run = Run({"--set", "Edit4=1.5", "--set", "ComboBox3=4", "--set",
+                                "ComboBox2=-1", "--cancel"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Exchange()), before);
+    // the edited values are kept, the text type stays the one of the last OK
+    EXPECT_EQ(ReadBytes(Dat()), Settings({"50", "50", "0", "-1", "0", "1", "", "", "1.5", "2", "2"}));
+}
+
+TEST_F(Hdim, SettingsSurviveFromOneRunToTheNext) {
+    PutExample();
+    const ProgramRun first = Run({"--set", "ComboBox3=3", "--set", "Edit2=W=", "--set", "Edit1=2"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string answer = ReadBytes(Exchange());
+    EXPECT_NE(answer.find("cn3\r\n"), std::string::npos);
+    EXPECT_NE(answer.find("\"W=" + Thousand() + "\r\n"), std::string::npos);
+    EXPECT_NE(answer.find("pt 0 300 2 180 1\r\n"), std::string::npos);
+    EXPECT_EQ(ReadBytes(Dat()), Settings({"50", "50", "0", "0", "3", "2", "W=", "", "0.5", "2", "2"}));
+
+    PutExample();
+    const ProgramRun second = Run({});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(ReadBytes(Exchange()), answer);  // the same dimension from the kept settings
+}
+
+TEST_F(Hdim, RefusedOkWritesNeitherFile) {
+    struct Case {
+        std::vector<std::string> sets;
+        const char* control;
+    };
+    const Case cases[] = {
+        {{"--set", "Edit1=0"}, "Edit1"},
+        {{"--set", "Edit1=abc"}, "Edit1"},
+        {{"--set", "Edit5=-1", "--set", "Edit6=-1"}, "Edit5"},  // the first failing test wins
+        {{"--set", "Edit6=-0.1"}, "Edit6"},
+    };
+    PutExample();
+    const std::string before = ReadBytes(Exchange());
+    for (const Case& c : cases) {
+        const ProgramRun run = Run(c.sets);
+        EXPECT_EQ(run.exitCode, 2) << c.control;
+        ASSERT_FALSE(run.err.empty()) << c.control;
+        const std::string line = run.err.substr(0, run.err.find('\n'));
+        EXPECT_NE(line.find(c.control), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_EQ(ReadBytes(Exchange()), before) << c.control;
+        EXPECT_FALSE(fs::exists(Dat())) << c.control;
+    }
+}
+
+TEST_F(Hdim, WritesAnExchangeFileWhenThereWasNone) {
+    const ProgramRun run = Run({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // the model's initial values: every point at the origin, so only the two marks remain
+    EXPECT_EQ(ReadBytes(Exchange()),
+              CrLf({"lg0", "ly0", "lc1", "pn1", "lt1", "cn\"$", "z3", "z3", "cn1", "z3",
+                    "pt 0 0 1 0 1", "z3", "pt 0 0 1 0 1"}));
+    EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
+}
+
+TEST_F(Hdim, BadUsageWritesNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"extra"},
+        {"--set"},
+        {"--set", "Edit1"},          // no value
+        {"--set", "Edit7=1"},        // no such control
+        {"--set", "Label1=x"},
+        {"--set", "ComboBox1=11"},   // outside the list
+        {"--set", "ComboBox2=-2"},
+        {"--set", "ComboBox3=x"},
+        {"--set", "ComboBox3="},
+        {"--dir"},                   // the last word: no folder follows
+    };
+    PutExample();
+    const std::string before = ReadBytes(Exchange());
+    for (const std::vector<std::string>& args : cases) {
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 64) << args[0];
+        EXPECT_EQ(run.err.rfind("usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel]", 0), 0u)
+            << run.err;
+        EXPECT_EQ(ReadBytes(Exchange()), before);
+        EXPECT_FALSE(fs::exists(Dat()));
+    }
+}
+
+TEST_F(Hdim, PrintsHelpAndVersion) {
+    ProgramRun run = RunRaw({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    std::erase(run.out, '\r');
+    EXPECT_EQ(run.out, "1.1.0.0\n");
+    run = RunRaw({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel]", 0), 0u);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Hdim, CutsTypedTextsToTheBoxLimit) {
+    const std::string forty(40, 'x');
+    const ProgramRun run = Run({"--set", "Edit2=" + forty, "--set", "Edit1=12345678901234567890",
+                                "--cancel"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Dat()), Settings({"50", "50", "0", "0", "0", "1234567890123456",
+                                          std::string(32, 'x'), "", "0.5", "2", "2"}));
+}
+
+TEST_F(Hdim, FindsItsFilesBesideItselfWhateverTheCurrentFolder) {
+    const fs::path app = Files() / "tool";
+    fs::create_directory(app);
+    const fs::path exe = app / kHdim.filename();
+    fs::copy_file(kHdim, exe);
+    fs::copy_file(kExample, app / "JWC_TEMP.TXT");
+    const ProgramRun run = testing_support::RunProgram(exe, {}, Io(), Io());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(app / "JWC_TEMP.TXT"), ExampleAnswer(kGothic932));
+    EXPECT_EQ(ReadBytes(app / "hdim.dat"), kDefaultSettings);  // the executable's path with .dat
+    EXPECT_TRUE(fs::is_empty(Io()));  // nothing in the current folder
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "app/Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "TestFiles.h"
+#include "platform/Files.h"
+
+namespace fs = std::filesystem;
+using namespace Unit1;
+using app_testing::CrLf;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+using State = std::array<std::u16string, 11>;
+
+// The eleven values the settings file holds, as the form shows them now.
+State StateOf(const TForm1& f) {
+    return {MyFunc::IToStr(f.Left), MyFunc::IToStr(f.Top), MyFunc::IToStr(f.ComboBox1.ItemIndex),
+            MyFunc::IToStr(f.ComboBox2.ItemIndex), MyFunc::IToStr(f.cb3), f.Edit1.Text,
+            f.Edit2.Text, f.Edit3.Text, f.Edit4.Text, f.Edit5.Text, f.Edit6.Text};
+}
+
+const State kDefaults = {u"50", u"50", u"0", u"0", u"0", u"1", u"", u"", u"0.5", u"2", u"2"};
+
+class SettingsFile : public app_testing::FixedRegion {
+protected:
+    void SetUp() override {
+        FixedRegion::SetUp();
+        form.DatFile = dir.File(u"hdim.dat");
+    }
+    fs::path Dat() const { return dir.Native(u"hdim.dat"); }
+    // Moves every value away from its default.
+    void Disturb() {
+        form.Left = form.Top = -7;
+        form.ComboBox1.SetItemIndex(9);
+        form.ComboBox2.SetItemIndex(-1);
+        form.cb3 = 4;
+        for (TEdit* e : {&form.Edit1, &form.Edit2, &form.Edit3, &form.Edit4, &form.Edit5, &form.Edit6}) {
+            e->Text = std::u16string(u"?");
+        }
+    }
+
+    TempDir dir;
+    TForm1 form;
+};
+
+TEST_F(SettingsFile, MissingOrUnreadableFileGivesTheDefaults) {
+    Disturb();
+    form.OpenDatFile();
+    EXPECT_EQ(StateOf(form), kDefaults);
+    fs::create_directory(Dat());  // a folder of that name cannot be read
+    Disturb();
+    form.OpenDatFile();
+    EXPECT_EQ(StateOf(form), kDefaults);
+}
+
+TEST_F(SettingsFile, AppliesTheLinesTheFileHas) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        State state;
+    };
+    const Case cases[] = {
+        {"three lines", "\xEF\xBB\xBF" "100\r\n200\r\n4\r\n",
+         {u"100", u"200", u"4", u"0", u"0", u"1", u"", u"", u"0.5", u"2", u"2"}},
+        {"letters and empty lines read as 0", "left\n\n3",
+         {u"0", u"0", u"3", u"0", u"0", u"1", u"", u"", u"0.5", u"2", u"2"}},
+        {"lone CR, twelve lines", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12\r",
+         {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11"}},
+        {"indices outside the lists", "0\r\n0\r\n11\r\n-1\r\n99\r\n",
+         {u"0", u"0", u"-1", u"-1", u"99", u"1", u"", u"", u"0.5", u"2", u"2"}},
+        {"texts as typed", "1\r\n2\r\n0\r\n0\r\n0\r\n x \r\nL=\r\n\r\nabc\r\n-1\r\n1,5\r\n",
+         {u"1", u"2", u"0", u"0", u"0", u" x ", u"L=", u"", u"abc", u"-1", u"1,5"}},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Dat(), c.bytes);
+        Disturb();
+        form.OpenDatFile();
+        EXPECT_EQ(StateOf(form), c.state) << c.what;
+    }
+}
+
+TEST_F(SettingsFile, WritesElevenLinesInUtf8WithTheMark) {
+    form.Left = -20;
+    form.Top = 3000;
+    form.ComboBox1.SetItemIndex(10);
+    form.ComboBox2.SetItemIndex(-1);
+    form.cb3 = 7;
+    form.Edit1.Text = u"abc";  // stored as text, number or not
+    form.Edit2.Text = u"幅 ";
+    form.Edit3.Text = u"";
+    form.Edit4.Text = u"-0.5";
+    form.Edit5.Text = u"2e1";
+    form.Edit6.Text = u"\U0001F600";
+    form.SaveDatFile();
+    EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+                                    CrLf({"-20", "3000", "10", "-1", "7", "abc", "幅 ", "", "-0.5",
+                                          "2e1", "\xF0\x9F\x98\x80"}));
+}
+
+TEST_F(SettingsFile, ReadsEveryEncodingAndWritesUtf8Back) {
+    // 60, 70, 2, 3, 1, 1.5, 寸法, ｍｍ, 0.5, 2, 2
+    const std::string utf8 = "60\r\n70\r\n2\r\n3\r\n1\r\n1.5\r\n寸法\r\nｍｍ\r\n0.5\r\n2\r\n2\r\n";
+    std::string utf16le = "\xFF\xFE";
+    std::string utf16be = "\xFE\xFF";
+    bool ok = false;
+    for (char16_t c : platform::Utf8ToUtf16(utf8, ok)) {
+        utf16le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        utf16be += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+    }
+    const std::string cp932 =
+        "60\r\n70\r\n2\r\n3\r\n1\r\n1.5\r\n\x90\xA1\x96\x40\r\n\x82\x8D\x82\x8D\r\n0.5\r\n2\r\n2\r\n";
+    const State expected = {u"60", u"70", u"2", u"3", u"1", u"1.5", u"寸法", u"ｍｍ", u"0.5", u"2", u"2"};
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 with the mark", std::string(app_testing::kUtf8Mark) + utf8},
+        {"UTF-16 little-endian", utf16le},
+        {"UTF-16 big-endian", utf16be},
+        {"ANSI without a mark", cp932},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Dat(), c.bytes);
+        Disturb();
+        form.OpenDatFile();
+        EXPECT_EQ(StateOf(form), expected) << c.what;
+        form.SaveDatFile();
+        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) + utf8) << c.what;
+    }
+}
+
+TEST_F(SettingsFile, SurvivesASaveAndALoad) {
+    form.Left = 120;
+    form.ComboBox2.SetItemIndex(5);
+    form.cb3 = -1;
+    form.Edit2.Text = std::u16string(u"\u3000接頭\u3000");
+    form.Edit3.Text = std::u16string(u"ｍｍ");
+    form.Edit6.Text = std::u16string(u"0");
+    form.SaveDatFile();
+    const State saved = StateOf(form);
+    TForm1 next;
+    next.DatFile = form.DatFile;
+    next.OpenDatFile();
+    EXPECT_EQ(StateOf(next), saved);
+}
+
+// Writes half of the first line, then reports a failure.
+platform::WriteStatus WriteHalfAndFail(const std::u16string& path,
+                                       std::span<const std::u16string> lines,
+                                       platform::TextEncoding) {
+    WriteBytes(path, app_testing::Utf8(lines[0]).substr(0, 1));
+    return platform::WriteStatus::IoError;
+}
+
+platform::WriteStatus FailToOpen(const std::u16string&, std::span<const std::u16string>,
+                                 platform::TextEncoding) {
+    return platform::WriteStatus::OpenFailed;
+}
+
+TEST_F(SettingsFile, FailedWriteLeavesNoFile) {
+    form.SettingsWriter = &WriteHalfAndFail;
+    form.SaveDatFile();
+    EXPECT_FALSE(fs::exists(Dat())) << "the half-written file is deleted";
+
+    WriteBytes(Dat(), "\xEF\xBB\xBF" "1\r\n");
+    form.SettingsWriter = &FailToOpen;
+    form.SaveDatFile();
+    EXPECT_FALSE(fs::exists(Dat())) << "the file that stayed is deleted too";
+
+    form.SettingsWriter = &platform::WriteTextFile;
+    form.DatFile = dir.File(u"missing") + static_cast<char16_t>(fs::path::preferred_separator) + u"hdim.dat";
+    form.SaveDatFile();  // no such folder: nothing to write, nothing to delete
+    EXPECT_FALSE(fs::exists(dir.Native(u"missing")));
+}
+
+}  // namespace
