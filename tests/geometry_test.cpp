@@ -34,7 +34,7 @@ std::uint64_t Bits(double x) {
     return std::bit_cast<std::uint64_t>(x);
 }
 
-// ---- the trigonometry of issue three: the same bits on every platform
+// ---- our own sine and cosine: the same bits on every platform
 
 TEST(Trig, ExtendedArithmeticHasAllSixtyFourBits) {
     // a runtime whose x87 rounds to 53 bits would break every result below

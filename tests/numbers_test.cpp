@@ -243,11 +243,13 @@ TEST(NumberRead, StrToDLongTexts) {
     EXPECT_EQ(StrToD(tie), 9007199254740992.0);
     EXPECT_EQ(StrToD(tie + u"1"), 9007199254740994.0);
     // many leading and trailing zeros
-    EXPECT_EQ(StrToD(std::u16string(5000, u'0') + u"1.5" + std::u16string(5000, u'0')), 1.5);
-    EXPECT_EQ(StrToD(u"0." + std::u16string(5000, u'0') + u"15e5001"), 1.5);
-    EXPECT_EQ(StrToD(u"15" + std::u16string(5000, u'0') + u"e-5001"), 1.5);
-    EXPECT_EQ(StrToD(u"1" + std::u16string(400, u'0')), 0.0);       // beyond the range
-    EXPECT_EQ(StrToD(u"0." + std::u16string(400, u'0') + u"1"), 0.0);
+    const std::u16string zeros(5000, u'0');
+    EXPECT_EQ(StrToD(zeros + u"1.5" + zeros), 1.5);
+    EXPECT_EQ(StrToD(std::u16string(u"0.") + zeros + u"15e5001"), 1.5);
+    EXPECT_EQ(StrToD(std::u16string(u"15") + zeros + u"e-5001"), 1.5);
+    const std::u16string zeros400(400, u'0');
+    EXPECT_EQ(StrToD(std::u16string(u"1") + zeros400), 0.0);  // beyond the range
+    EXPECT_EQ(StrToD(std::u16string(u"0.") + zeros400 + u"1"), 0.0);
     // the first 1200 digits of pi give the double nearest pi
     std::u16string pi = u"3.";
     const char* digits = "14159265358979323846264338327950288419716939937510582097494459230781640628620899";
@@ -281,11 +283,31 @@ TEST(NumberRead, AgreesWithTheExtendedReadingOfTheCLibrary) {
             if (d == point) text += '.';
             text += static_cast<char>('0' + rng() % 10);
         }
-        text += 'e' + std::to_string(static_cast<int>(rng() % 700) - 350);
+        text += 'e';
+        text += std::to_string(static_cast<int>(rng() % 700) - 350);
         const long double ref = std::strtold(text.c_str(), nullptr);
         double expected = static_cast<double>(ref);
         if (std::isinf(expected)) expected = 0.0;
         ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(expected)) << text;
+    }
+}
+
+// Up to 1200 digits, with exponents that put the value anywhere from below the smallest
+// subnormal to beyond the largest double: the exact path at its widest.
+TEST(NumberRead, LongTextsAgreeWithTheExtendedReadingOfTheCLibrary) {
+    std::mt19937 rng(4242);
+    for (int i = 0; i < 3000; ++i) {
+        const int digits = 20 + static_cast<int>(rng() % 1180);
+        const int nonzero = i % 3 == 0 ? digits / 2 : digits;  // a third end in many zeros
+        std::string text = std::to_string(1 + rng() % 9);
+        for (int d = 1; d < digits; ++d) text += d < nonzero ? static_cast<char>('0' + rng() % 10) : '0';
+        const int lead = static_cast<int>(rng() % 660) - 330;  // the value's first digit at 10^lead
+        text += 'e';
+        text += std::to_string(lead - (digits - 1));
+        const long double ref = std::strtold(text.c_str(), nullptr);
+        double expected = static_cast<double>(ref);
+        if (std::isinf(expected)) expected = 0.0;
+        ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(expected)) << text.size() << " digits, lead " << lead;
     }
 }
 

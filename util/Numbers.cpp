@@ -191,7 +191,7 @@ double ReadSlow(const std::uint8_t* digits, int count, std::int64_t e10, bool st
     return static_cast<double>(v);
 }
 
-// The digits of [intBegin, intEnd) and [fracBegin, fracEnd) times 10^exp10.
+// The digits of intPart and fracPart (the point between them) times 10^exp10, the exact way.
 double ReadDigitsSlow(std::u16string_view intPart, std::u16string_view fracPart, std::int64_t exp10) {
     std::uint8_t digits[kMaxSlowDigits];
     int count = 0;
@@ -256,19 +256,19 @@ bool IsTieAt15Digits(double a) {
     std::uint64_t m = 0;
     int q = 0;
     OddMantissa(a, m, q);
-    constexpr std::uint64_t k16 = 10000000000000000ull;
+    constexpr std::uint64_t kTen16 = 10000000000000000ull;
     if (q >= 0) {
         if (q >= 64 || m > (std::numeric_limits<std::uint64_t>::max() >> q)) return false;
         std::uint64_t n = m << q;
         while (n % 10 == 0) n /= 10;
-        return n % 10 == 5 && n >= k16 / 10 && n < k16;
+        return n % 10 == 5 && n >= kTen16 / 10 && n < kTen16;
     }
     const int k = -q;
     if (k > 23) return false;  // 5^k alone has more than 16 digits
     std::uint64_t pow5 = 1;
     for (int i = 0; i < k; ++i) pow5 *= 5;
-    if (m > (k16 - 1) / pow5) return false;
-    return m * pow5 >= k16 / 10;  // m 5^k ends in 5 and carries the digits of a
+    if (m > (kTen16 - 1) / pow5) return false;
+    return m * pow5 >= kTen16 / 10;  // m 5^k ends in 5 and carries the digits of a
 }
 
 // True when a's decimal expansion ends with a 5 just after n decimals.
