@@ -26,6 +26,12 @@ bool NotPositive(double v) { return static_cast<long double>(v) <= kTolerance; }
 // A value whose size counts as zero, whatever its sign.
 bool NearZero(double v) { return std::fabs(static_cast<long double>(v)) <= kTolerance; }
 
+// A ring needs an inner radius above zero and clearly below the outer one.
+bool BadRing(double r, double h, double ri) {
+    return NotPositive(r) || NotPositive(ri) ||
+           !(static_cast<long double>(ri) < static_cast<long double>(r) - kTolerance) || NearZero(h);
+}
+
 std::u16string_view TextCode(int no) {
     static constexpr std::u16string_view kCodes[] = {u"ch", u"cv", u"cs", u"cr", u"co",
                                                      u"cp", u"ct", u"ck", u"cz", u"c2"};
@@ -206,16 +212,6 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
     LineInt(cod);
     LineQueue();
 }
-
-namespace {
-
-// A ring needs an inner radius above zero and clearly below the outer one.
-bool BadRing(double r, double h, double ri) {
-    return NotPositive(r) || NotPositive(ri) ||
-           !(static_cast<long double>(ri) < static_cast<long double>(r) - kTolerance) || NearZero(h);
-}
-
-}  // namespace
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (BadRing(r, h, ri)) return;
