@@ -43,58 +43,72 @@ private:
     unsigned count_ = 0;
 };
 
-// Attribute commands before every entity, as the whole-model writer sends them;
-// most are suppressed because they repeat the last value.
-void Attributes(TJGdata& jg, Numbers& n) {
-    const int group = n.Pick(50) == 0 ? n.Pick(16) : 0;
-    jg.S_LGrp(group);
-    jg.S_Lay(n.Pick(20) == 0 ? n.Pick(16) : 1);
-    jg.S_Col(n.Pick(10) == 0 ? 1 + n.Pick(9) : 2, 0);
-    jg.S_Ltp(n.Pick(30) == 0 ? 1 + n.Pick(9) : 1, 0);
-    jg.S_Wid(0);
+// One entity's worth of commands, drawn before the clock starts.
+struct Entity {
+    int kind = 0;
+    int lgrp = 0, lay = 0, col = 0, ltp = 0, code = 0;
+    double v[8] = {};
+};
+
+std::vector<Entity> MakeEntities() {
+    Numbers n;
+    std::vector<Entity> list(kEntities);
+    for (Entity& e : list) {
+        e.kind = n.Pick(100);
+        // attributes change now and then, as in a real drawing
+        e.lgrp = n.Pick(50) == 0 ? n.Pick(16) : 0;
+        e.lay = n.Pick(20) == 0 ? n.Pick(16) : 1;
+        e.col = n.Pick(10) == 0 ? 1 + n.Pick(9) : 2;
+        e.ltp = n.Pick(30) == 0 ? 1 + n.Pick(9) : 1;
+        e.code = n.Pick(10);
+        for (double& x : e.v) x = n.Coord();
+        if (e.kind >= 45 && e.kind < 61) e.v[2] = n.Small();  // radii
+        if (e.kind >= 95) e.v[2] = n.Small();
+    }
+    return list;
 }
 
-void QueueEntities(TJGdata& jg) {
-    Numbers n;
+// Queues every entity with its attributes before it, as the whole-model writer does;
+// most attribute commands are suppressed because they repeat the last value.
+void QueueEntities(TJGdata& jg, const std::vector<Entity>& list) {
     jg.S_Init();
     jg.WidF = true;
-    for (int i = 0; i < kEntities; ++i) {
-        Attributes(jg, n);
-        const int kind = n.Pick(100);
-        if (kind < 45) {
-            jg.S_Line(n.Coord(), n.Coord(), n.Coord(), n.Coord());
-        } else if (kind < 53) {
-            jg.S_Circle(n.Coord(), n.Coord(), n.Small());
-        } else if (kind < 61) {
-            jg.S_Arc(n.Coord(), n.Coord(), n.Small(), n.Coord() / 30, n.Coord() / 30, 1, 0);
-        } else if (kind < 64) {
-            jg.S_Ten(n.Coord(), n.Coord());
-        } else if (kind < 67) {
-            jg.S_Mark(n.Coord(), n.Coord(), 1, 0, n.Pick(10));
-        } else if (kind < 77) {
-            jg.S_Mjs(1 + n.Pick(10), 0, 0, 0, 0, 0);
-            jg.S_Text(0, n.Coord(), n.Coord(), 1, 0, u"GL+1500 通り芯 X1");
-        } else if (kind < 81) {
-            const double x = n.Coord(), y = n.Coord(), len = n.Coord();
-            jg.S_Dim(x, y, x + len, y, x + len / 2, y + 2.5, 1, 0, u"");
-        } else if (kind < 85) {
+    for (const Entity& e : list) {
+        const double* v = e.v;
+        jg.S_LGrp(e.lgrp);
+        jg.S_Lay(e.lay);
+        jg.S_Col(e.col, 0);
+        jg.S_Ltp(e.ltp, 0);
+        jg.S_Wid(0);
+        if (e.kind < 45) {
+            jg.S_Line(v[0], v[1], v[2], v[3]);
+        } else if (e.kind < 53) {
+            jg.S_Circle(v[0], v[1], v[2]);
+        } else if (e.kind < 61) {
+            jg.S_Arc(v[0], v[1], v[2], v[3] / 30, v[4] / 30, 1, 0);
+        } else if (e.kind < 64) {
+            jg.S_Ten(v[0], v[1]);
+        } else if (e.kind < 67) {
+            jg.S_Mark(v[0], v[1], 1, 0, e.code);
+        } else if (e.kind < 77) {
+            jg.S_Mjs(1 + e.code, 0, 0, 0, 0, 0);
+            jg.S_Text(0, v[0], v[1], 1, 0, u"GL+1500 通り芯 X1");
+        } else if (e.kind < 81) {
+            jg.S_Dim(v[0], v[1], v[0] + v[2], v[1], v[0] + v[2] / 2, v[1] + 2.5, 1, 0, u"");
+        } else if (e.kind < 85) {
             jg.S_PLineStart();
-            double x = n.Coord(), y = n.Coord();
-            for (int k = 0; k < 4; ++k) {
-                const double nx = n.Coord(), ny = n.Coord();
-                jg.S_Line(x, y, nx, ny);
-                x = nx;
-                y = ny;
-            }
+            jg.S_Line(v[0], v[1], v[2], v[3]);
+            jg.S_Line(v[2], v[3], v[4], v[5]);
+            jg.S_Line(v[4], v[5], v[6], v[7]);
+            jg.S_Line(v[6], v[7], v[0], v[1]);
             jg.S_PLineEnd();
-        } else if (kind < 90) {
-            jg.S_SCol(n.Pick(3) * 0x3F7F00);
-            jg.S_Solid4(n.Coord(), n.Coord(), n.Coord(), n.Coord(), n.Coord(), n.Coord(), n.Coord(),
-                        n.Coord());
-        } else if (kind < 95) {
-            jg.S_Solid3(n.Coord(), n.Coord(), n.Coord(), n.Coord(), n.Coord(), n.Coord());
+        } else if (e.kind < 90) {
+            jg.S_SCol((e.code % 3) * 0x3F7F00);
+            jg.S_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        } else if (e.kind < 95) {
+            jg.S_Solid3(v[0], v[1], v[2], v[3], v[4], v[5]);
         } else {
-            jg.S_SolidC(n.Coord(), n.Coord(), n.Small(), 1, 0, 0, 360, 0);
+            jg.S_SolidC(v[0], v[1], v[2], 1, 0, 0, 360, 0);
         }
     }
 }
@@ -110,14 +124,14 @@ struct Times {
     int lines = 0;
 };
 
-Times Measure(const fs::path& folder, bool utf8) {
+Times Measure(const fs::path& folder, const std::vector<Entity>& list, bool utf8) {
     Times best;
     const fs::path target = folder / "JWC_TEMP.TXT";
     const fs::path plain = folder / "plain.txt";
     for (int run = 0; run < kRuns; ++run) {
         Clock::time_point t0 = Clock::now();
         TJGdata jg;
-        QueueEntities(jg);
+        QueueEntities(jg, list);
         jg.MojiCode = utf8;
         Clock::time_point t1 = Clock::now();
         jg.SaveTempFile(target.u16string());
@@ -158,9 +172,10 @@ int main() {
     const fs::path folder = fs::temp_directory_path() / ("velka-bench-write-" + std::to_string(rd()));
     fs::create_directories(folder);
     std::printf("bench_write: %d mixed entities, best of %d runs\n", kEntities, kRuns);
-    Report("UTF-8 with mark", Measure(folder, true));
+    const std::vector<Entity> list = MakeEntities();
+    Report("UTF-8 with mark", Measure(folder, list, true));
     platform::SetAnsiCodePage(932);
-    Report("ANSI code page 932", Measure(folder, false));
+    Report("ANSI code page 932", Measure(folder, list, false));
     platform::SetAnsiCodePage(0);
     std::error_code ec;
     fs::remove_all(folder, ec);
