@@ -14,6 +14,7 @@
 
 #include "gaibu/JwwGaibu.h"
 #include "platform/Files.h"
+#include "util/MyFunc.h"
 
 namespace {
 
@@ -118,8 +119,38 @@ std::string ReadAll(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// How many of an entity's numbers its commands write (the dimension adds its measured length).
+int NumbersOf(const Entity& e) {
+    const int k = e.kind;
+    if (k < 45) return 4;
+    if (k < 53) return 3;
+    if (k < 61) return 7;
+    if (k < 64) return 2;
+    if (k < 67) return 4;
+    if (k < 77) return 4;
+    if (k < 81) return 8;
+    if (k < 85) return 8;  // four segments share their ends: 16 numbers, 8 distinct
+    if (k < 90) return 8;
+    if (k < 95) return 6;
+    return 7;
+}
+
+// The number conversions alone, for the share they take of queueing.
+double NumbersAlone(const std::vector<Entity>& list, std::size_t& units) {
+    const Clock::time_point t0 = Clock::now();
+    units = 0;
+    for (const Entity& e : list) {
+        const int n = NumbersOf(e);
+        for (int i = 0; i < n; ++i) units += MyFunc::DToStr(e.v[i % 8]).size();
+        if (e.kind >= 77 && e.kind < 85) {  // polylines write their shared ends twice
+            for (int i = 0; i < n; ++i) units += MyFunc::DToStr(e.v[i]).size();
+        }
+    }
+    return Seconds(Clock::now() - t0);
+}
+
 struct Times {
-    double queue = 1e30, save = 1e30, floor = 1e30;
+    double queue = 1e30, save = 1e30, numbers = 1e30, floor = 1e30, atomic = 1e30;
     std::size_t bytes = 0;
     int lines = 0;
 };
@@ -128,27 +159,41 @@ Times Measure(const fs::path& folder, const std::vector<Entity>& list, bool utf8
     Times best;
     const fs::path target = folder / "JWC_TEMP.TXT";
     const fs::path plain = folder / "plain.txt";
+    const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
     for (int run = 0; run < kRuns; ++run) {
-        Clock::time_point t0 = Clock::now();
+        const Clock::time_point t0 = Clock::now();
         TJGdata jg;
         QueueEntities(jg, list);
         jg.MojiCode = utf8;
-        Clock::time_point t1 = Clock::now();
+        const Clock::time_point t1 = Clock::now();
         jg.SaveTempFile(target.u16string());
-        Clock::time_point t2 = Clock::now();
+        const Clock::time_point t2 = Clock::now();
 
+        // the floor: the same bytes in one write
         const std::string bytes = ReadAll(target);
         fs::remove(plain);
-        Clock::time_point t3 = Clock::now();
+        const Clock::time_point t3 = Clock::now();
         {
             std::ofstream f(plain, std::ios::binary | std::ios::trunc);
             f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        Clock::time_point t4 = Clock::now();
+        const Clock::time_point t4 = Clock::now();
 
+        // the same bytes as one line through the atomic replace, flushed to the disk as the save is
+        platform::TextFile text = platform::ReadTextFile(target.u16string());
+        // the last CR LF comes back with the line
+        const std::u16string oneLine[] = {text.text.substr(0, text.text.size() - std::min<std::size_t>(2, text.text.size()))};
+        const Clock::time_point t5 = Clock::now();
+        platform::WriteTextFile(plain.u16string(), oneLine, encoding);
+        const Clock::time_point t6 = Clock::now();
+        if (fs::file_size(plain) != bytes.size()) std::printf("  (one-line file differs in size)\n");
+
+        std::size_t units = 0;
+        best.numbers = std::min(best.numbers, NumbersAlone(list, units));
         best.queue = std::min(best.queue, Seconds(t1 - t0));
         best.save = std::min(best.save, Seconds(t2 - t1));
         best.floor = std::min(best.floor, Seconds(t4 - t3));
+        best.atomic = std::min(best.atomic, Seconds(t6 - t5));
         best.bytes = bytes.size();
         best.lines = jg.t_MemN;
         fs::remove(target);
@@ -158,11 +203,14 @@ Times Measure(const fs::path& folder, const std::vector<Entity>& list, bool utf8
 }
 
 void Report(const char* name, const Times& t) {
-    std::printf("%-26s %9d lines %11zu bytes\n", name, t.lines, t.bytes);
-    std::printf("  queue %8.1f ms   save %8.1f ms   one write %7.1f ms\n", t.queue * 1e3, t.save * 1e3,
-                t.floor * 1e3);
-    std::printf("  ratio queue+save / one write: %.2f (target <= 3)   save / one write: %.2f\n",
-                (t.queue + t.save) / t.floor, t.save / t.floor);
+    std::printf("%s: %d lines, %zu bytes\n", name, t.lines, t.bytes);
+    std::printf("  queue %7.1f ms (DToStr of its numbers alone: %.1f ms)   save %7.1f ms\n", t.queue * 1e3,
+                t.numbers * 1e3, t.save * 1e3);
+    std::printf("  the same bytes in one write: %.1f ms; as one line through the atomic replace: %.1f ms\n",
+                t.floor * 1e3, t.atomic * 1e3);
+    std::printf("  ratio queue+save / one write: %.2f (target <= 3)\n", (t.queue + t.save) / t.floor);
+    std::printf("  ratio queue+save / one atomic call: %.2f   save / one atomic call: %.2f\n",
+                (t.queue + t.save) / t.atomic, t.save / t.atomic);
 }
 
 }  // namespace

@@ -46,10 +46,6 @@ void TJGdata::LineStart(std::u16string_view head) {
     line_.assign(head);
 }
 
-void TJGdata::LineNum(double x) {
-    line_ += MyFunc::DToStr(x);
-}
-
 void TJGdata::LineNums(std::initializer_list<double> xs) {
     bool first = true;
     for (double x : xs) {
@@ -113,12 +109,10 @@ void TJGdata::StopJwwGaibu() {
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
     static const std::u16string kEmptyQueue[] = {u"hq"};
+    // a count set by hand beyond the array writes only what is there
+    const std::size_t n = t_MemN > 0 ? std::min(static_cast<std::size_t>(t_MemN), t_Mem.size()) : 0;
     std::span<const std::u16string> lines(kEmptyQueue);
-    if (t_MemN > 0) {
-        // a count set by hand beyond the array writes only what is there
-        const auto n = std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
-        lines = std::span<const std::u16string>(t_Mem.data(), n);
-    }
+    if (n > 0) lines = std::span<const std::u16string>(t_Mem.data(), n);
     const auto encoding = MojiCode ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
     if (platform::WriteTextFile(fn, lines, encoding) != platform::WriteStatus::Ok) {
         if (MyFunc::FileExist(fn)) MyFunc::FileDel(fn);  // silent by design; a failed delete is ignored

@@ -42,12 +42,12 @@ TEST_F(CommandQueue, GrowsInBlocksOfAThousand) {
     } kSteps[] = {{1, 1000}, {1000, 1000}, {1001, 2000}, {1002, 2000}, {2000, 2000}, {2001, 3000}};
     int queued = 0;
     for (const auto& step : kSteps) {
-        while (queued < step.lines) jg.SendMem(u"#" + MyFunc::IToStr(queued++));
+        while (queued < step.lines) jg.SendMem(MyFunc::IToStr(queued++));
         EXPECT_EQ(jg.t_MemN, step.lines);
         EXPECT_EQ(jg.t_Mem.size(), step.length) << "after " << step.lines << " lines";
     }
-    EXPECT_EQ(jg.t_Mem[1000], u"#1000");
-    EXPECT_EQ(jg.t_Mem[2000], u"#2000");
+    EXPECT_EQ(jg.t_Mem[1000], u"1000");
+    EXPECT_EQ(jg.t_Mem[2000], u"2000");
     EXPECT_TRUE(jg.t_Mem[2001].empty());
 }
 
@@ -138,6 +138,15 @@ TEST_F(OutputFile, ReplacesAnOldFileAndLeavesNothingElse) {
     EXPECT_EQ(FolderContents(dir.Path()), std::set<std::string>{"JWC_TEMP.TXT"});
 }
 
+TEST_F(OutputFile, WritesOnlyWhatIsQueuedWhenTheCountWasSetByHand) {
+    jg.t_MemN = 5;  // nothing behind the count
+    EXPECT_EQ(Saved(), "hq\r\n");
+    jg.t_MemN = 0;
+    jg.SendMem(u"a");
+    jg.t_MemN = 1001;  // beyond the array of 1000
+    EXPECT_EQ(Saved().size(), 3u + 999u * 2u);
+}
+
 const char16_t kAttributeExample[] = uR"(lgA
 ly3
 lc5
@@ -224,6 +233,16 @@ TEST_F(OutputFile, FailsSilentlyWhenAFolderIsInTheWay) {
 TEST_F(OutputFile, FailsSilentlyWhenTheFolderIsMissing) {
     jg.S_Line(0, 0, 1, 0);
     EXPECT_FALSE(jg.SaveTempFile(dir.File(u"missing/JWC_TEMP.TXT")));
+    EXPECT_TRUE(FolderContents(dir.Path()).empty());
+}
+
+TEST_F(OutputFile, DeletesTheOldFileWhenTheNewOneCannotBeWritten) {
+    // The longest name the folder takes: the temporary file beside it needs a longer one.
+    const std::u16string target = dir.File(std::u16string(250, u'j'));
+    WriteBytes(target, "the host's file\r\n");
+    if (!fs::exists(fs::path(target))) GTEST_SKIP() << "names of 250 characters are refused here";
+    jg.S_Line(0, 0, 1, 0);
+    EXPECT_FALSE(jg.SaveTempFile(target));
     EXPECT_TRUE(FolderContents(dir.Path()).empty());
 }
 
