@@ -1,0 +1,1 @@
+#include "gaibu/JwwGaibu.h"
