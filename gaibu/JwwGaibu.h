@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace JwwGaibu {
@@ -145,6 +146,8 @@ T& GrowAppend(std::vector<T>& list, int& count) {
     }
     return list[n - 1];
 }
+
+struct TokenLine;  // gaibu/Tokenizer.h: the tokens of one line
 
 class TJGdata {
 public:
@@ -346,6 +349,21 @@ private:
     void GetEntAttr(TJwwEntAttr& att);
 
     // ---- reader internals
+    void ReadTempLine(std::u16string_view line, TokenLine& t);  // t: token scratch reused per line
+    bool ReadHeader(const TokenLine& t);     // "file=", "hk" to "hrgb": true when the line was one
+    bool ReadLayer(const TokenLine& t);      // "lgn", "lyn", "lg", "ly"
+    bool ReadAttribute(const TokenLine& t);  // "lc" to "pn", grouping, "hp", "hhp"
+    bool ReadEntity(const TokenLine& t);     // "ci" to "sg"; bare lines are the caller's last rule
+    void ReadIndicatedPoint(const TokenLine& t);
+    void ReadPickedPoint(std::u16string_view t0);
+    void ReadBareLine(const TokenLine& t);
+    void ReadText(int kind, const TokenLine& t);
+    void ReadDimension(const TokenLine& t);
+    void ReadSolid(const TokenLine& t);
+    void FillText(TJwwEntText& e, int kind, const TokenLine& t);
+    void EndEntity();  // attribute bits and picked point apply to one entity; grouping closes
+    template <class T>
+    T& NewEntity(int kind, std::vector<T>& list, int& count);  // index entry, list entry, attributes
 
     // ---- command writer internals
 
