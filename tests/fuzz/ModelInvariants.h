@@ -40,6 +40,10 @@ inline std::string ModelInvariantViolation(const JwwGaibu::TJGdata& jg) {
     }
     if (sum != jg.EntN) return "EntN " + std::to_string(jg.EntN) + ", counts sum to " + std::to_string(sum);
     if (!blocks(jg.EntN, jg.EntNo.size())) return "EntNo length " + std::to_string(jg.EntNo.size());
+    if (jg.IPoints.size() != 100 || jg.LGrpStat.size() != 16 || jg.LGrpName.size() != 16 ||
+        jg.LayStat.size() != 256 || jg.LayName.size() != 256) {
+        return "a fixed-length array changed its length";
+    }
     if (!blocks(jg.t_MemN, jg.t_Mem.size())) return "t_Mem length " + std::to_string(jg.t_Mem.size());
     // The j-th entry of kind k names entry j of its list: every entity once, in the order added.
     std::vector<int> seen(16, 0);
