@@ -336,7 +336,7 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         e.he = StrToD(t[6]);
         e.ka = StrToD(t[7]);
     } else if (t0.size() == 2 && t0[0] == u'c' && n >= 6) {
-        static constexpr u16string_view kTextCodes = u"hvsropktz2";  // second letters, kinds 0 to 9
+        static constexpr u16string_view kTextCodes = u"hvsroptkz2";  // second letters, kinds 0 to 9
         const std::size_t kind = kTextCodes.find(t0[1]);
         if (kind == u16string_view::npos) return false;
         if (kind == 2 && w_DimFl) {

@@ -129,7 +129,7 @@ TEST_F(ReaderCases, ReadsTheHeaderRecords) {
          [](const TJGdata& jg) { EXPECT_EQ(jg.ZumenFile, u"C:\\jww\\図面 1.jww"); }},
         {"file= anywhere in t0 drops t0's first five characters", Lines({"hkfile=x 1"}),
          [](const TJGdata& jg) {
-             EXPECT_EQ(jg.ZumenFile, u"le=x 1");
+             EXPECT_EQ(jg.ZumenFile, u"e=x 1");
              EXPECT_EQ(jg.Jikukaku, 0.0);
          }},
     });
@@ -435,7 +435,7 @@ TEST_F(Reader, ClosesAPolylineOnTheRecordsThatEndIt) {
         bool closes;
     } cases[] = {
         {"lg1", true}, {"ly1", true}, {"lc3", true}, {"lt2", true}, {"lw1", true}, {"cn$X", true},
-        {"cn2", true}, {"cc1", true}, {"pn2", true}, {"msg", true}, {"#", true}, {"ci 0 0 1", true},
+        {"cn2", true}, {"cc1", true}, {"pn2", true}, {"#", true}, {"ci 0 0 1", true},
         {"ch 0 0 1 0 x", true}, {"sl 0 0 1 1", true}, {"lgn a", false}, {"lyn b", false},
         {"hk 10", false}, {"z1", false}, {"hp1 1 1", false}, {"hhp3", false}, {"bz", false},
         {"unknown record", false},

@@ -82,9 +82,11 @@ TEST(Tokenizer, StopsAtTheFourHundredthToken) {
 
     std::u16string exact = u"t";
     for (int i = 1; i < kMaxTokens; ++i) exact += u" 1";
-    Tokenize(exact + u" ", t);  // the empty token after a trailing blank would be the 401st
+    const std::u16string trailing = exact + u" ";  // its empty last token would be the 401st
+    Tokenize(trailing, t);
     EXPECT_EQ(t.count, kMaxTokens);
-    Tokenize(exact + u" \"rest of line", t);
+    const std::u16string quoted = exact + u" \"rest of line";
+    Tokenize(quoted, t);
     EXPECT_EQ(t.count, kMaxTokens);
     EXPECT_EQ(t[kMaxTokens - 1], u"1");
 }
