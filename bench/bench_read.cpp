@@ -4,6 +4,7 @@
 //
 //   bench_read            a synthetic file of about a million entities, in code page 932
 //                         and in UTF-8 with the mark
+//   bench_read --keep DIR the synthetic files written into DIR and kept there
 //   bench_read FILE...    the given exchange files
 #include <algorithm>
 #include <chrono>
@@ -331,13 +332,16 @@ void Measure(const std::filesystem::path& p, const char* label) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
+    const bool keep = argc == 3 && std::strcmp(argv[1], "--keep") == 0;
+    if (argc > 1 && !keep) {
         for (int i = 1; i < argc; ++i) Measure(argv[i], "file");
         return 0;
     }
     std::error_code ec;
-    const auto dir = std::filesystem::temp_directory_path() / ("velka-bench-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
+    const auto dir = keep ? std::filesystem::path(argv[2])
+                          : std::filesystem::temp_directory_path() /
+                                ("velka-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir, ec);
     constexpr int kEntities = 1'000'000;
     const struct {
         const char* label;
@@ -353,6 +357,6 @@ int main(int argc, char** argv) {
         }
         Measure(p, f.label);
     }
-    std::filesystem::remove_all(dir, ec);
+    if (!keep) std::filesystem::remove_all(dir, ec);
     return 0;
 }
