@@ -350,12 +350,16 @@ private:
 
     // ---- reader internals
     void ReadTempLine(std::u16string_view line, TokenLine& t);  // t: token scratch reused per line
-    bool ReadHeader(const TokenLine& t);     // "file=", "hk" to "hrgb": true when the line was one
-    bool ReadLayer(const TokenLine& t);      // "lgn", "lyn", "lg", "ly"
-    bool ReadAttribute(const TokenLine& t);  // "lc" to "pn", grouping, "hp", "hhp"
-    bool ReadEntity(const TokenLine& t);     // "ci" to "sg"; bare lines are the caller's last rule
-    void ReadIndicatedPoint(const TokenLine& t);
-    void ReadPickedPoint(std::u16string_view t0);
+    bool ReadRecord(const TokenLine& t);  // rules 2 to 41; false when none took the line
+    bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
+    void ReadLayerName(const TokenLine& t, bool group);  // "lgn", "lyn"
+    void ReadLayerGroup(const TokenLine& t);             // "lg"
+    void ReadLayer(const TokenLine& t);                  // "ly"
+    void ReadPen(const TokenLine& t);                    // "lc", "lt", "lw"
+    void ReadTextType(const TokenLine& t);               // "cn"
+    void ReadIndicatedPoint(const TokenLine& t);         // "hp"
+    void ReadPickedPoint(std::u16string_view t0);        // "hhp"
+    bool ReadEntity(const TokenLine& t);                 // "ci" to "sg"
     void ReadBareLine(const TokenLine& t);
     void ReadText(int kind, const TokenLine& t);
     void ReadDimension(const TokenLine& t);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,11 @@ using MyFunc::StrToI;
 
 constexpr long double kSolidTolerance = 1e-12L;  // coinciding points of a solid record
 
-bool StartsWith(u16string_view s, u16string_view code) {
-    return s.size() >= code.size() && s.compare(0, code.size(), code) == 0;
+// The first two characters of a code as one number, for a switch over codes.
+constexpr std::uint32_t Code2(u16string_view code) {
+    const std::uint32_t first = code.empty() ? 0u : code[0];
+    const std::uint32_t second = code.size() < 2 ? 0u : code[1];
+    return first << 16 | second;
 }
 
 // The third character of a code such as "lg3" read as one hexadecimal digit ("$" and it),
@@ -67,42 +71,105 @@ void TJGdata::ReadTempLine(u16string_view line, TokenLine& t) {
     Tokenize(line, t);
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
-    if (t0.find(u"file=") != u16string_view::npos) {
+    if (t0.size() >= 5 && t0.find(u"file=") != u16string_view::npos) {
         ZumenFile.assign(t0.substr(5));
         return;
     }
-    // The rules are tried in the host's order; each group below holds the codes of one first
-    // character in that order, and a line no rule takes falls through to the bare line.
-    switch (t0[0]) {
-        case u'h':
-            if (ReadHeader(t)) return;
-            break;
-        case u'b':
-            if (t0 == u"bz") {
-                Zusun = true;
-                return;
+    if (!ReadRecord(t) && t.count == 4) ReadBareLine(t);  // the last rule takes any four tokens
+}
+
+bool TJGdata::ReadRecord(const TokenLine& t) {
+    const u16string_view t0 = t[0];
+    const std::size_t size = t0.size();
+    const char16_t third = size > 2 ? t0[2] : u'\0';
+    // Rules that can take the same line share their first two characters, so one switch on
+    // those, with the host's order kept inside each case, tries the rules in the host's order.
+    switch (Code2(t0)) {
+        case Code2(u"hk"):
+        case Code2(u"hs"):
+        case Code2(u"hz"):
+        case Code2(u"hc"):
+        case Code2(u"hn"):
+        case Code2(u"hr"):
+            return ReadHeader(t);
+        case Code2(u"bz"):
+            if (size != 2) return false;
+            Zusun = true;
+            return true;
+        case Code2(u"lg"):
+            if (third == u'n') {
+                ReadLayerName(t, true);
+            } else {
+                ReadLayerGroup(t);
             }
-            break;
-        case u'l':
-            if (ReadLayer(t) || ReadAttribute(t)) return;
-            break;
-        case u'c':
-            if (ReadAttribute(t) || ReadEntity(t)) return;
-            break;
-        case u'z':
-        case u'p':
-        case u'm':
-        case u'#':
-            if (ReadAttribute(t) || ReadEntity(t)) return;
-            break;
-        case u'B':
-        case u's':
-            if (ReadEntity(t)) return;
-            break;
+            return true;
+        case Code2(u"ly"):
+            if (third == u'n') {
+                ReadLayerName(t, false);
+            } else {
+                ReadLayer(t);
+            }
+            return true;
+        case Code2(u"lc"):
+        case Code2(u"lt"):
+        case Code2(u"lw"):
+            ReadPen(t);
+            return true;
+        case Code2(u"cn"):
+            if (third == u'$') {
+                const u16string_view font = t0.substr(3);
+                if (CurFont.empty()) CurFont.assign(font);
+                w_Font.assign(font);
+                w_CrvFl = false;
+            } else {
+                ReadTextType(t);
+            }
+            return true;
+        case Code2(u"cc"): {
+            const int v = size > 2 ? StrToI(t0.substr(2, 1)) : 0;
+            w_Mbs = v > 8 ? 0 : v;
+            w_CrvFl = false;
+            return true;
+        }
+        case Code2(u"z1"):
+        case Code2(u"z2"):
+        case Code2(u"z3"):
+        case Code2(u"z4"):
+        case Code2(u"z5"):
+            if (size != 2) return false;
+            w_Attr |= 1 << (t0[1] - u'1');
+            return true;
+        case Code2(u"pn"):
+            w_PtCol = StrToI(t0.substr(2));
+            w_CrvFl = false;
+            return true;
+        case Code2(u"pl"):
+            if (size != 2) return false;
+            if (w_CrvNo < 0x7fffffff) ++w_CrvNo;
+            w_CrvFl = true;
+            w_DimFl = false;
+            return true;
+        case Code2(u"ms"):
+            if (t0 != u"msg") return false;
+            w_DimFl = true;
+            w_CrvFl = false;
+            return true;
+        case Code2(u"#"):
+            if (size != 1) return false;
+            w_CrvFl = false;
+            w_DimFl = false;
+            return true;
+        case Code2(u"hp"):
+            if (t.count < 3) return false;
+            ReadIndicatedPoint(t);
+            return true;
+        case Code2(u"hh"):
+            if (third != u'p') return false;
+            ReadPickedPoint(t0);
+            return true;
         default:
-            break;
+            return ReadEntity(t);
     }
-    if (t.count == 4) ReadBareLine(t);
 }
 
 bool TJGdata::ReadHeader(const TokenLine& t) {
@@ -131,144 +198,106 @@ bool TJGdata::ReadHeader(const TokenLine& t) {
     } else if (t0 == u"hrgb" && n >= 9) {
         const int last = n - 1 < 356 ? n - 1 : 356;  // RGB has no room beyond slot 356
         for (int k = 1; k <= last; ++k) RGB[static_cast<std::size_t>(k)] = StrToI(t[k]);
-    } else if (StartsWith(t0, u"hp") && n >= 3) {
-        ReadIndicatedPoint(t);
-    } else if (StartsWith(t0, u"hhp")) {
-        ReadPickedPoint(t0);
     } else {
         return false;
     }
     return true;
 }
 
-bool TJGdata::ReadLayer(const TokenLine& t) {
-    const u16string_view t0 = t[0];
-    const bool groupName = StartsWith(t0, u"lgn");
-    if (groupName || StartsWith(t0, u"lyn")) {
-        std::u16string name(t0.substr(3));
-        for (int k = 1; k < t.count; ++k) {
-            name += u' ';
-            name += t[k];
-        }
-        const std::size_t group = static_cast<std::size_t>(w_LGrp);
-        if (groupName) {
-            if (group < LGrpName.size()) LGrpName[group] = std::move(name);
-        } else {
-            const std::size_t layer = group * 16 + static_cast<std::size_t>(w_Lay);
-            if (group < 16 && static_cast<unsigned>(w_Lay) < 16 && layer < LayName.size()) {
-                LayName[layer] = std::move(name);
-            }
-        }
-        return true;
+void TJGdata::ReadLayerName(const TokenLine& t, bool group) {
+    std::u16string name(t[0].substr(3));
+    for (int k = 1; k < t.count; ++k) {
+        name += u' ';
+        name += t[k];
     }
-    if (StartsWith(t0, u"lg")) {
-        const int v = HexDigitAt2(t0);
-        if (w_FlgLGrp) {
-            CurLGrp = v;
-            w_FlgLGrp = false;
-        }
-        w_LGrp = v;
-        if (t.count >= 2 && static_cast<std::size_t>(v) < LGrpStat.size()) {
-            LGrpStat[static_cast<std::size_t>(v)] = StrToI(t[1]);
-        }
-        w_CrvFl = false;
-        return true;
+    const std::size_t g = static_cast<std::size_t>(w_LGrp);
+    const std::size_t layer = g * 16 + static_cast<std::size_t>(w_Lay);
+    if (group) {
+        if (g < LGrpName.size()) LGrpName[g] = std::move(name);
+    } else if (g < 16 && static_cast<unsigned>(w_Lay) < 16 && layer < LayName.size()) {
+        LayName[layer] = std::move(name);
     }
-    if (StartsWith(t0, u"ly")) {
-        const int v = HexDigitAt2(t0);
-        if (w_FlgLay) {
-            CurLay = v;
-            w_FlgLay = false;
-        }
-        w_Lay = v;
-        const std::size_t layer = static_cast<std::size_t>(w_LGrp) * 16 + static_cast<std::size_t>(v);
-        if (t.count >= 2 && static_cast<unsigned>(w_LGrp) < 16 && layer < LayStat.size()) {
-            LayStat[layer] = StrToI(t[1]);
-        }
-        w_CrvFl = false;
-        return true;
-    }
-    return false;
 }
 
-bool TJGdata::ReadAttribute(const TokenLine& t) {
+void TJGdata::ReadLayerGroup(const TokenLine& t) {
+    const int v = HexDigitAt2(t[0]);
+    if (w_FlgLGrp) {
+        CurLGrp = v;
+        w_FlgLGrp = false;
+    }
+    w_LGrp = v;
+    if (t.count >= 2 && static_cast<std::size_t>(v) < LGrpStat.size()) {
+        LGrpStat[static_cast<std::size_t>(v)] = StrToI(t[1]);
+    }
+    w_CrvFl = false;
+}
+
+void TJGdata::ReadLayer(const TokenLine& t) {
+    const int v = HexDigitAt2(t[0]);
+    if (w_FlgLay) {
+        CurLay = v;
+        w_FlgLay = false;
+    }
+    w_Lay = v;
+    const std::size_t layer = static_cast<std::size_t>(w_LGrp) * 16 + static_cast<std::size_t>(v);
+    if (t.count >= 2 && static_cast<unsigned>(w_LGrp) < 16 && layer < LayStat.size()) {
+        LayStat[layer] = StrToI(t[1]);
+    }
+    w_CrvFl = false;
+}
+
+void TJGdata::ReadPen(const TokenLine& t) {
     const u16string_view t0 = t[0];
-    const int n = t.count;
-    if (StartsWith(t0, u"lc")) {
-        const int v = StrToI(t0.substr(2));
-        if (w_FlgCol) {
-            CurCol = v;
-            w_FlgCol = false;
-        }
-        w_Col = v;
-        if (v == 10 && n >= 2) w_SlCol = StrToI(t[1]);
-        w_CrvFl = false;
-    } else if (StartsWith(t0, u"lt")) {
-        const int v = StrToI(t0.substr(2));
-        if (w_FlgLtp) {
-            CurLtp = v;
-            w_FlgLtp = false;
-        }
-        w_Ltp = v;
-        w_CrvFl = false;
-    } else if (StartsWith(t0, u"lw")) {
-        const int v = StrToI(t0.substr(2));
-        if (w_FlgWid) {
-            CurWid = v;
-            w_FlgWid = false;
-        }
-        w_Wid = v;
-        WidF = true;
-        w_CrvFl = false;
-    } else if (StartsWith(t0, u"cn$")) {
-        const u16string_view font = t0.substr(3);
-        if (CurFont.empty()) CurFont.assign(font);
-        w_Font.assign(font);
-        w_CrvFl = false;
-    } else if (StartsWith(t0, u"cn")) {
-        const int v = StrToI(t0.substr(2));
-        const bool freeSize = v == 0 && n >= 5;
-        if (w_FlgMjs) {
-            CurMjs = v;
-            if (freeSize) {
-                CurMjsW = StrToD(t[1]);
-                CurMjsH = StrToD(t[2]);
-                CurMjsD = StrToD(t[3]);
-                CurMjsC = StrToI(t[4]);
+    const int v = StrToI(t0.substr(2));
+    switch (t0[1]) {
+        case u'c':
+            if (w_FlgCol) {
+                CurCol = v;
+                w_FlgCol = false;
             }
-            w_FlgMjs = false;
-        }
-        w_Mjs = v;
+            w_Col = v;
+            if (v == 10 && t.count >= 2) w_SlCol = StrToI(t[1]);  // the solid colour as RGB
+            break;
+        case u't':
+            if (w_FlgLtp) {
+                CurLtp = v;
+                w_FlgLtp = false;
+            }
+            w_Ltp = v;
+            break;
+        default:
+            if (w_FlgWid) {
+                CurWid = v;
+                w_FlgWid = false;
+            }
+            w_Wid = v;
+            WidF = true;
+            break;
+    }
+    w_CrvFl = false;
+}
+
+void TJGdata::ReadTextType(const TokenLine& t) {
+    const int v = StrToI(t[0].substr(2));
+    const bool freeSize = v == 0 && t.count >= 5;
+    if (w_FlgMjs) {
+        CurMjs = v;
         if (freeSize) {
-            w_MjsW = StrToD(t[1]);
-            w_MjsH = StrToD(t[2]);
-            w_MjsD = StrToD(t[3]);
-            w_MjsC = StrToI(t[4]);
+            CurMjsW = StrToD(t[1]);
+            CurMjsH = StrToD(t[2]);
+            CurMjsD = StrToD(t[3]);
+            CurMjsC = StrToI(t[4]);
         }
-        w_CrvFl = false;
-    } else if (StartsWith(t0, u"cc")) {
-        const int v = t0.size() >= 3 ? StrToI(t0.substr(2, 1)) : 0;
-        w_Mbs = v > 8 ? 0 : v;
-        w_CrvFl = false;
-    } else if (t0.size() == 2 && t0[0] == u'z' && t0[1] >= u'1' && t0[1] <= u'5') {
-        w_Attr |= 1 << (t0[1] - u'1');
-    } else if (StartsWith(t0, u"pn")) {
-        w_PtCol = StrToI(t0.substr(2));
-        w_CrvFl = false;
-    } else if (t0 == u"pl") {
-        if (w_CrvNo < 0x7fffffff) ++w_CrvNo;
-        w_CrvFl = true;
-        w_DimFl = false;
-    } else if (t0 == u"msg") {
-        w_DimFl = true;
-        w_CrvFl = false;
-    } else if (t0 == u"#") {
-        w_CrvFl = false;
-        w_DimFl = false;
-    } else {
-        return false;
+        w_FlgMjs = false;
     }
-    return true;
+    w_Mjs = v;
+    if (freeSize) {
+        w_MjsW = StrToD(t[1]);
+        w_MjsH = StrToD(t[2]);
+        w_MjsD = StrToD(t[3]);
+        w_MjsC = StrToI(t[4]);
+    }
+    w_CrvFl = false;
 }
 
 void TJGdata::ReadIndicatedPoint(const TokenLine& t) {
@@ -321,6 +350,7 @@ void TJGdata::EndEntity() {
 bool TJGdata::ReadEntity(const TokenLine& t) {
     const u16string_view t0 = t[0];
     const int n = t.count;
+    if (t0.size() != 2) return false;  // every entity code has two characters
     if (t0 == u"ci" && n == 4) {
         TJwwEntCircle& e = NewEntity(kKindCircle, EntCirc, EntCircN);
         e.cx = StrToD(t[1]);
@@ -335,7 +365,7 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         e.ea = StrToD(t[5]);
         e.he = StrToD(t[6]);
         e.ka = StrToD(t[7]);
-    } else if (t0.size() == 2 && t0[0] == u'c' && n >= 6) {
+    } else if (t0[0] == u'c' && n >= 6) {
         static constexpr u16string_view kTextCodes = u"hvsroptkz2";  // second letters, kinds 0 to 9
         const std::size_t kind = kTextCodes.find(t0[1]);
         if (kind == u16string_view::npos) return false;
