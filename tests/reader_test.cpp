@@ -332,6 +332,20 @@ TEST_F(Reader, DispatchesByCodeAndTokenCount) {
         {"lc 1 2 3", {}},                  // "lc" takes any count
         {"hp1 2 3 4", {}},                 // "hp" with at least three tokens
         {"msg 1 2 3", {}},
+        {"msgx 1 2 3", {{kKindLine, 0}}},  // "msg", "pl", "bz" and "z1" must be the whole code
+        {"plx 1 2 3", {{kKindLine, 0}}},
+        {"bzz 1 2 3", {{kKindLine, 0}}},
+        {"z12 1 2 3", {{kKindLine, 0}}},
+        {"z6 1 2 3", {{kKindLine, 0}}},
+        {"hhx 1 2 3", {{kKindLine, 0}}},
+        {"pl 1 2 3", {}},
+        {"z1 1 2 3", {}},
+        {"# 1 2 3", {}},
+        {"pn 1 2 3", {}},
+        {"cn 1 2 3", {}},
+        {"cc 1 2 3", {}},
+        {"lgn 1 2 3", {}},
+        {"hhp 1 2 3", {}},
         {"1 2 3 4", {{kKindLine, 0}}},
         {"xyz", {}},
         {"", {}},
