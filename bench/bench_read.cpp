@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gaibu/JwwGaibu.h"
+#include "platform/Files.h"
 
 // ---- heap accounting: every operator new of the program goes through these
 
@@ -294,7 +295,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 void Measure(const std::filesystem::path& p, const char* label) {
     constexpr int kRuns = 5;
-    double floorBest = 1e30, readBest = 1e30;
+    double floorBest = 1e30, readBest = 1e30, decodeBest = 1e30;
     std::size_t lines = 0;
     int entities = 0;
     double peakPerEntity = 0.0, keptPerEntity = 0.0;
@@ -304,6 +305,12 @@ void Measure(const std::filesystem::path& p, const char* label) {
         lines = Floor(p);
         const auto t1 = Clock::now();
         floorBest = std::min(floorBest, Seconds(t1 - t0));
+
+        {
+            const auto t4 = Clock::now();
+            const platform::TextFile text = platform::ReadTextFile(p.u16string());
+            decodeBest = std::min(decodeBest, Seconds(Clock::now() - t4));
+        }
 
         auto* jg = new JwwGaibu::TJGdata;
         const std::size_t before = g_live;
@@ -324,6 +331,7 @@ void Measure(const std::filesystem::path& p, const char* label) {
     std::printf("  %.1f MB, %zu lines, %d entities\n", static_cast<double>(size) / 1e6, lines, entities);
     std::printf("  floor (read whole + memchr split): %8.1f ms\n", floorBest * 1e3);
     std::printf("  OpenTempFile:                      %8.1f ms\n", readBest * 1e3);
+    std::printf("    of which the platform's ReadTextFile (read, decode, split): %.1f ms\n", decodeBest * 1e3);
     std::printf("  ratio: %.2f (target at most 3)\n", readBest / floorBest);
     std::printf("  model memory per entity: %.0f bytes kept, %.0f bytes at the peak of reading\n",
                 keptPerEntity, peakPerEntity);
