@@ -351,7 +351,7 @@ private:
 
     // ---- reader internals
     void ReadTempLine(std::u16string_view line, TokenLine& t);  // t: token scratch reused per line
-    bool ReadRecord(const TokenLine& t);  // rules 2 to 41; false when none took the line
+    bool ReadRecord(const TokenLine& t);  // every record but "file=" and bare lines; false if none took it
     bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
     void ReadLayerName(const TokenLine& t, bool group);  // "lgn", "lyn"
     void ReadLayerGroup(const TokenLine& t);             // "lg"
