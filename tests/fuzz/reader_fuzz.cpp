@@ -22,6 +22,11 @@ const std::filesystem::path& InputFile() {
         std::filesystem::create_directories(dir);
         return dir / "JWC_TEMP.TXT";
     }();
+    static const bool cleanup = std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(InputFile().parent_path(), ec);
+    }) == 0;
+    (void)cleanup;
     return path;
 }
 
