@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  --version         show the version\n"
     "Exit status: 0 done, 2 OK refused (the line names the control), 64 bad usage.\n";
 
-constexpr const char* kVersion = "1.1.0.0";
+constexpr const char* kVersion = VELKA_VERSION;  // the project's version, 1.1.0.0
 
 // The flow's view: records the close, takes the focus as the failing control.
 class ConsoleHost final : public TFormHost {

@@ -39,7 +39,7 @@ show() {
 echo "== the host's exchange file (examples/JWC_TEMP.TXT, code page 932): the indicated points"
 show "$work/JWC_TEMP.TXT" | grep '^hp'
 echo
-echo "== hdim --dir <temporary folder> $*"
+echo "== hdim --dir <temporary folder> $*   (numbers with your regional separators)"
 status=0
 build/native/hdim --dir "$work" "$@" || status=$?
 echo "exit status $status"

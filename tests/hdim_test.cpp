@@ -112,6 +112,21 @@ TEST_F(Hdim, AnswersAUtf8FileInUtf8) {
     EXPECT_EQ(ReadBytes(Exchange()), std::string(app_testing::kUtf8Mark) + ExampleAnswer("ＭＳ ゴシック"));
 }
 
+TEST_F(Hdim, ReadsAndWritesJapaneseTextsInCodePage932) {
+    // hdim, started from here, reads and writes files without a mark in this code page
+    ASSERT_EQ(platform::AnsiCodePage(), 932u)
+        << "a Japanese system's ANSI code page is needed: ctest runs this test in a Japanese locale";
+    PutExample();
+    // a settings file without a mark, as an older tool may have left it: prefix 寸法
+    WriteBytes(Dat(), CrLf({"50", "50", "0", "0", "0", "1", "\x90\xA1\x96\x40", "", "0.5", "2", "2"}));
+    const ProgramRun run = Run({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string answer = ReadBytes(Exchange());
+    EXPECT_NE(answer.find(" 10 0 \"\x90\xA1\x96\x40" + Thousand() + "\r\n"), std::string::npos)
+        << answer;
+    EXPECT_EQ(ReadBytes(Dat()), Settings({"50", "50", "0", "0", "0", "1", "寸法", "", "0.5", "2", "2"}));
+}
+
 TEST_F(Hdim, CancelLeavesTheExchangeFileAsItWas) {
     PutExample();
     const std::string before = ReadBytes(Exchange());
