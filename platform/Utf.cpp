@@ -1,1 +1,133 @@
-// implemented in a following step
+#include "platform/Utf.h"
+
+#include "platform/AsciiRuns.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char16_t kReplacement = u'\uFFFD';
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendUtf16(char32_t c, std::u16string& out) {
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Decodes a run of UTF-8; each maximal ill-formed part becomes one U+FFFD, so the byte that
+// breaks a sequence starts the next one.
+bool DecodeUtf8Run(std::string_view run, std::u16string& out) {
+    bool ok = true;
+    std::size_t i = 0;
+    while (i < run.size()) {
+        const unsigned char b = static_cast<unsigned char>(run[i]);
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int trail = 0;
+        char32_t c = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the next byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            trail = 1, c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            trail = 2, c = b & 0x0F;
+            if (b == 0xE0) lo = 0xA0;  // no overlong forms
+            if (b == 0xED) hi = 0x9F;  // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            trail = 3, c = b & 0x07;
+            if (b == 0xF0) lo = 0x90;  // no overlong forms
+            if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+        } else {
+            out.push_back(kReplacement);
+            ok = false;
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        int seen = 0;
+        for (; seen < trail && j < run.size(); ++seen, ++j) {
+            const unsigned char t = static_cast<unsigned char>(run[j]);
+            if (t < lo || t > hi) break;
+            c = (c << 6) | (t & 0x3F);
+            lo = 0x80, hi = 0xBF;
+        }
+        if (seen == trail) {
+            AppendUtf16(c, out);
+        } else {
+            out.push_back(kReplacement);
+            ok = false;
+        }
+        i = j;
+    }
+    return ok;
+}
+
+void EncodeUtf8Run(std::u16string_view run, std::string& out) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        char32_t c = run[i];
+        if (IsHighSurrogate(c) && i + 1 < run.size() && IsLowSurrogate(run[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (run[++i] - 0xDC00);
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            c = kReplacement;
+        }
+        AppendUtf8(c, out);
+    }
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view bytes, bool& ok) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    ok = DecodeAsciiRuns(bytes, text, DecodeUtf8Run);
+    return text;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    EncodeAsciiRuns(text, bytes, EncodeUtf8Run);
+    return bytes;
+}
+
+std::u16string Utf16BytesToUtf16(std::string_view bytes, bool bigEndian, bool& ok) {
+    std::u16string text(bytes.size() / 2, u'\0');
+    const int high = bigEndian ? 0 : 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned hiByte = static_cast<unsigned char>(bytes[2 * i + high]);
+        const unsigned loByte = static_cast<unsigned char>(bytes[2 * i + 1 - high]);
+        text[i] = static_cast<char16_t>(hiByte << 8 | loByte);
+    }
+    ok = bytes.size() % 2 == 0;
+    if (!ok) text.push_back(kReplacement);  // a trailing odd byte
+    return text;
+}
+
+}  // namespace platform

@@ -1,1 +1,27 @@
-// implemented in a following step
+#include "platform/Process.h"
+
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/Utf.h"
+
+namespace platform {
+
+std::u16string ExecutablePath() {
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < path.size()) {
+            path.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        path.resize(2 * path.size());  // the link may have been cut: try again with more room
+    }
+    bool ok = true;
+    std::u16string text = Utf8ToUtf16(path, ok);
+    return ok ? text : std::u16string();  // a name that is not UTF-8 could not be opened again
+}
+
+}  // namespace platform

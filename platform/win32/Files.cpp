@@ -1,1 +1,238 @@
-// implemented in a following step
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <windows.h>
+#undef DeleteFile  // the header's function, not the Win32 macro
+
+#include "platform/AsciiRuns.h"
+#include "platform/TextFile.h"
+#include "platform/Utf.h"
+
+namespace platform {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+namespace {
+
+constexpr int kTemporaryAttempts = 100;
+constexpr DWORD kIoChunk = 1u << 30;           // ReadFile and WriteFile take a DWORD
+constexpr std::size_t kEncodeChunk = 1u << 20;  // WideCharToMultiByte takes an int
+unsigned ansiCodePage = 0;                      // 0: the system's own
+
+// Owns one file handle and closes it exactly once.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    bool Close() {
+        if (!Valid()) return true;
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return CloseHandle(handle) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// A path the system can take: never with a NUL inside.
+bool ValidPath(const std::u16string& path) { return path.find(u'\0') == std::u16string::npos; }
+
+bool IsFolder(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Reads the file's bytes as far as its size at opening; the buffer is not cleared first.
+bool ReadAll(HANDLE file, Buffer& bytes) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) return false;
+    const auto total = static_cast<std::size_t>(size.QuadPart);
+    bytes.data = std::make_unique_for_overwrite<char[]>(total);
+    bytes.size = 0;
+    while (bytes.size < total) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(total - bytes.size, kIoChunk));
+        DWORD n = 0;
+        if (!ReadFile(file, bytes.data.get() + bytes.size, want, &n, nullptr)) return false;
+        if (n == 0) break;
+        bytes.size += n;
+    }
+    return true;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kIoChunk));
+        DWORD n = 0;
+        if (!WriteFile(file, bytes.data(), want, &n, nullptr) || n == 0) return false;
+        bytes.remove_prefix(n);
+    }
+    return true;
+}
+
+// Writes the bytes into a fresh temporary file beside the target, then moves it over the
+// target; on any failure the temporary file is removed.
+WriteStatus ReplaceFile(const std::u16string& path, std::string_view bytes) {
+    if (!ValidPath(path)) return WriteStatus::OpenFailed;
+    std::u16string temporary;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < kTemporaryAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = TemporaryPathFor(path, GetCurrentProcessId());
+        handle = CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+        const DWORD error = GetLastError();
+        if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    FileHandle file(handle);
+    if (!file.Valid()) return WriteStatus::OpenFailed;
+    const bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+    const bool closed = file.Close();
+    if (written && closed &&
+        MoveFileExW(Wide(temporary), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return WriteStatus::Ok;
+    }
+    DeleteFileW(Wide(temporary));
+    return WriteStatus::IoError;
+}
+
+// Appends the strict decoding of bytes; false, with out unchanged, when some byte is invalid.
+bool DecodeStrict(std::string_view bytes, unsigned codePage, std::u16string& out) {
+    if (bytes.empty()) return true;
+    if (bytes.size() > INT_MAX) return false;  // the caller goes on run by run
+    const int size = static_cast<int>(bytes.size());
+    const std::size_t used = out.size();
+    out.resize(used + bytes.size());  // a code page byte gives at most one unit, mostly
+    int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                                reinterpret_cast<wchar_t*>(out.data() + used), size);
+    if (n == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        const int needed = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+        out.resize(used + static_cast<std::size_t>(needed));
+        n = needed == 0 ? 0
+                        : MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                                              reinterpret_cast<wchar_t*>(out.data() + used), needed);
+    }
+    out.resize(used + static_cast<std::size_t>(n));
+    return n > 0;
+}
+
+// Decodes a run character by character; a byte that starts no valid character becomes U+FFFD
+// and decoding goes on at the next byte, as on the POSIX side.
+bool DecodeEach(std::string_view run, unsigned codePage, std::u16string& out) {
+    bool ok = true;
+    std::size_t i = 0;
+    while (i < run.size()) {
+        const bool lead = i + 1 < run.size() && IsDBCSLeadByteEx(codePage, static_cast<BYTE>(run[i]));
+        const std::size_t length = lead ? 2 : 1;
+        if (DecodeStrict(run.substr(i, length), codePage, out)) {
+            i += length;
+        } else {
+            out.push_back(u'\uFFFD');
+            ok = false;
+            ++i;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+TextFile ReadTextFile(const std::u16string& path) {
+    TextFile file;
+    if (!ValidPath(path)) {
+        file.status = ReadStatus::NotFound;
+        return file;
+    }
+    FileHandle handle(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!handle.Valid()) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                             error == ERROR_INVALID_NAME || IsFolder(path);
+        file.status = missing ? ReadStatus::NotFound : ReadStatus::IoError;
+        return file;
+    }
+    if (GetFileType(handle.Get()) != FILE_TYPE_DISK) return file;  // a device or a pipe
+    try {
+        Buffer bytes;
+        if (!ReadAll(handle.Get(), bytes)) return file;
+        return DecodeTextFile(bytes.View());
+    } catch (const std::bad_alloc&) {
+        return TextFile{};  // too large to hold
+    }
+}
+
+WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
+                          TextEncoding encoding) {
+    try {
+        return ReplaceFile(path, EncodeTextFile(lines, encoding));
+    } catch (const std::bad_alloc&) {
+        return WriteStatus::IoError;  // too large to hold; no file was created
+    }
+}
+
+bool FileExists(const std::u16string& path) {
+    if (!ValidPath(path)) return false;
+    DWORD attributes = GetFileAttributesW(Wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // a symbolic link: ask what it leads to
+        FileHandle target(CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!target.Valid() || !GetFileInformationByHandle(target.Get(), &info)) return false;
+        attributes = info.dwFileAttributes;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DeleteFile(const std::u16string& path) { return ValidPath(path) && DeleteFileW(Wide(path)) != 0; }
+
+unsigned AnsiCodePage() { return ansiCodePage != 0 ? ansiCodePage : GetACP(); }
+
+void SetAnsiCodePage(unsigned codePage) { ansiCodePage = codePage; }
+
+std::u16string DecodeCodePage(std::string_view bytes, unsigned codePage, bool& ok) {
+    ok = true;
+    if (codePage == kUtf8CodePage) return Utf8ToUtf16(bytes, ok);
+    std::u16string text;
+    if (DecodeStrict(bytes, codePage, text)) return text;  // one call for the whole text
+    // some bytes are invalid: find them run by run, then character by character
+    text.clear();
+    text.reserve(bytes.size());
+    ok = DecodeAsciiRuns(bytes, text, [codePage](std::string_view run, std::u16string& out) {
+        return DecodeStrict(run, codePage, out) || DecodeEach(run, codePage, out);
+    });
+    return text;
+}
+
+std::string EncodeCodePage(std::u16string_view text, unsigned codePage) {
+    if (codePage == kUtf8CodePage) return Utf16ToUtf8(text);
+    std::string bytes;
+    while (!text.empty()) {
+        std::size_t length = std::min(text.size(), kEncodeChunk);
+        const bool cutsPair = text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF;
+        if (length < text.size() && cutsPair) --length;  // keep surrogate pairs whole
+        const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
+        const int size = static_cast<int>(length);
+        const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, "?", nullptr);
+        const std::size_t used = bytes.size();
+        bytes.resize(used + static_cast<std::size_t>(n));
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, bytes.data() + used, n, "?", nullptr);
+        text.remove_prefix(length);
+    }
+    return bytes;
+}
+
+}  // namespace platform
