@@ -14,10 +14,11 @@ using namespace JwwGaibu;
 namespace {
 
 constexpr int kCurves = 100000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 // Two lines for each of kCurves curves and a circle beside each curve's first line, in shuffled order,
-// so that the lines of one curve lie far apart in the index.
+// so that the lines of one curve lie far apart in the index. One colour throughout: the polylines
+// add only their "pl" and "#" lines to what S_EntAll queues.
 void BuildModel(TJGdata& jg) {
     std::mt19937 rng(12345);
     std::vector<int> first(kCurves), second(kCurves);
@@ -31,7 +32,6 @@ void BuildModel(TJGdata& jg) {
         jg.EntLine[jg.EntLineN - 1].CrvNo = c;
         jg.A_Circle(c, 0, 0.5);
     }
-    jg.A_Col(3, 0);
     for (int c : second) {
         jg.A_Line(c, 1, c + 1, 1);
         jg.EntLine[jg.EntLineN - 1].CrvNo = c;
@@ -63,8 +63,9 @@ int main() {
     const double allp = BestMs(jg, [&] { jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1); });
     const int allpLines = jg.t_MemN;
     std::printf("model: %d entities, %d curves of 2 lines\n", jg.EntN, kCurves);
-    std::printf("S_EntAll:  %8.2f ms, %d lines queued\n", all, allLines);
-    std::printf("S_EntAllp: %8.2f ms, %d lines queued\n", allp, allpLines);
+    std::printf("S_EntAll:  %8.2f ms, %d lines queued, %.3f us a line\n", all, allLines, 1000.0 * all / allLines);
+    std::printf("S_EntAllp: %8.2f ms, %d lines queued, %.3f us a line\n", allp, allpLines,
+                1000.0 * allp / allpLines);
     std::printf("ratio S_EntAllp / S_EntAll: %.2f (target: at most 2)\n", allp / all);
     return 0;
 }

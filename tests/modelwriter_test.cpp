@@ -313,17 +313,14 @@ TEST_F(ModelWriter, TextTypeIsWrittenFromTheEntity) {
 }
 
 TEST_F(ModelWriter, DimensionTakesItsAttributesFromItsThreeBlocks) {
+    jg.A_Font(u"F");
+    jg.A_Mbs(4);
+    jg.A_Mjs(0, 2, 3, 0, 1, 0);
     jg.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u"");
     TJwwEntDim& d = jg.EntDim[0];
     d.att = TJwwEntAttr{0, 4, 6, 99, 99, 99, 2};
     d.lin.att = TJwwEntAttr{0, 9, 9, 5, 3, 0, 0};
     d.txt.att = TJwwEntAttr{0, 9, 9, 7, 99, 99, 0};
-    d.txt.cn = 0;
-    d.txt.mw = 2;
-    d.txt.mh = 3;
-    d.txt.md = 0;
-    d.txt.cc = 4;
-    d.txt.fo = u"F";
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
     const Lines expected = {u"lg4", u"ly6", u"lc5", u"lt3", u"cn0 2 3 0 7", u"cc4", u"cn\"$F",
                             u"z2", u"msg", u"0 0 3 4", u"cs 1 1 1 0 \"5", u"lg0", u"ly0"};

@@ -92,115 +92,149 @@ const char kBody[] =
     "lc2\r\n"
     "ci 3 3 3\r\n";
 
-std::string Num(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-
-std::string Text(const std::u16string& s) {
-    std::string out = "\"";
-    for (char16_t c : s) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
-            out += buf;
-        }
+// Writes what the commands carry of an entity, one field after another.
+class Description {
+public:
+    Description& operator<<(const char* s) {
+        out_ += s;
+        return *this;
     }
-    return out + "\"";
-}
+    Description& operator<<(int v) {
+        out_ += ' ';
+        out_ += std::to_string(v);
+        return *this;
+    }
+    Description& operator<<(double v) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, " %.17g", v);
+        out_ += buf;
+        return *this;
+    }
+    Description& operator<<(const std::u16string& s) {
+        out_ += " \"";
+        for (char16_t c : s) {
+            if (c >= 0x20 && c < 0x7F) {
+                out_ += static_cast<char>(c);
+            } else {
+                char buf[12];
+                std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+                out_ += buf;
+            }
+        }
+        out_ += '"';
+        return *this;
+    }
+    // The attribute fields the commands carry for a kind: layer group, layer, colour and flags always;
+    // line type and width only for kinds that write them.
+    Description& Attr(const TJwwEntAttr& a, bool ltp, bool wid) {
+        *this << " g" << a.LGrp << " l" << a.Lay << " c" << a.Col << " f" << a.Attr;
+        if (ltp) *this << " t" << a.Ltp;
+        if (wid) *this << " w" << a.Wid;
+        return *this;
+    }
+    // A solid's RGB colour is carried only when its line colour is 10.
+    Description& SolidColour(const TJwwEntAttr& a, int color) {
+        if (a.Col == 10) *this << " rgb" << color;
+        return *this;
+    }
+    Description& Text(const TJwwEntText& t) {
+        return *this << " no" << t.no << " cc" << t.cc << " cn" << t.cn << t.mw << t.mh << t.md << " at" << t.x1
+                     << t.y1 << " dir" << t.x2 << t.y2 << t.fo << t.st;
+    }
+    std::string str() const { return out_; }
 
-// The attribute fields the commands carry for a kind: layer group, layer, colour and flags always;
-// line type and width only for kinds that write them.
-std::string Attr(const TJwwEntAttr& a, bool ltp, bool wid) {
-    std::string s = "g" + std::to_string(a.LGrp) + " l" + std::to_string(a.Lay) + " c" + std::to_string(a.Col) +
-                    " f" + std::to_string(a.Attr);
-    if (ltp) s += " t" + std::to_string(a.Ltp);
-    if (wid) s += " w" + std::to_string(a.Wid);
-    return s;
-}
-
-std::string TextFields(const TJwwEntText& t) {
-    return " no" + std::to_string(t.no) + " cc" + std::to_string(t.cc) + " cn" + std::to_string(t.cn) + " " +
-           Num(t.mw) + " " + Num(t.mh) + " " + Num(t.md) + " at " + Num(t.x1) + " " + Num(t.y1) + " dir " +
-           Num(t.x2) + " " + Num(t.y2) + " " + Text(t.fo) + " " + Text(t.st);
-}
-
-// A solid's RGB colour is carried only when its line colour is 10.
-std::string SolidColour(const TJwwEntAttr& a, int color) {
-    return a.Col == 10 ? " rgb" + std::to_string(color) : "";
-}
+private:
+    std::string out_;
+};
 
 // What the commands carry of the entity at position pos; the curve number as given.
 std::string Describe(const TJGdata& jg, int pos, int crv) {
     const int i = jg.EntNo[pos].no;
+    Description d;
     switch (jg.EntNo[pos].yn) {
         case kKindLine: {
             const TJwwEntLine& e = jg.EntLine[i];
-            return "line " + Attr(e.att, true, true) + " crv" + std::to_string(crv) + " " + Num(e.x1) + " " +
-                   Num(e.y1) + " " + Num(e.x2) + " " + Num(e.y2);
+            d << "line";
+            d.Attr(e.att, true, true) << " crv" << crv << e.x1 << e.y1 << e.x2 << e.y2;
+            break;
         }
         case kKindCircle: {
             const TJwwEntCircle& e = jg.EntCirc[i];
-            return "circle " + Attr(e.att, true, true) + " " + Num(e.cx) + " " + Num(e.cy) + " " + Num(e.cr);
+            d << "circle";
+            d.Attr(e.att, true, true) << e.cx << e.cy << e.cr;
+            break;
         }
         case kKindArc: {
             const TJwwEntArc& e = jg.EntArc[i];
-            return "arc " + Attr(e.att, true, true) + " " + Num(e.cx) + " " + Num(e.cy) + " " + Num(e.cr) + " " +
-                   Num(e.sa) + " " + Num(e.ea) + " " + Num(e.he) + " " + Num(e.ka);
+            d << "arc";
+            d.Attr(e.att, true, true) << e.cx << e.cy << e.cr << e.sa << e.ea << e.he << e.ka;
+            break;
         }
-        case kKindText: return "text " + Attr(jg.EntText[i].att, false, false) + TextFields(jg.EntText[i]);
+        case kKindText:
+            d << "text";
+            d.Attr(jg.EntText[i].att, false, false).Text(jg.EntText[i]);
+            break;
         case kKindPoint: {
             const TJwwEntPnt& e = jg.EntPnt[i];
-            return "point " + Attr(e.att, false, true) + " " + Num(e.px) + " " + Num(e.py);
+            d << "point";
+            d.Attr(e.att, false, true) << e.px << e.py;
+            break;
         }
         case kKindMark: {
             const TJwwEntMark& e = jg.EntMark[i];
-            return "mark " + Attr(e.att, false, true) + " " + Num(e.px) + " " + Num(e.py) + " " + Num(e.bai) + " " +
-                   Num(e.ang) + " " + std::to_string(e.cod);
+            d << "mark";
+            d.Attr(e.att, false, true) << e.px << e.py << e.bai << e.ang << e.cod;
+            break;
         }
         case kKindDim: {
             const TJwwEntDim& e = jg.EntDim[i];
-            return "dim " + Attr(e.att, false, false) + " line " + Attr(e.lin.att, true, true) + " " +
-                   Num(e.lin.x1) + " " + Num(e.lin.y1) + " " + Num(e.lin.x2) + " " + Num(e.lin.y2) + " text " +
-                   Attr(e.txt.att, false, false) + TextFields(e.txt);
+            d << "dim";
+            d.Attr(e.att, false, false) << " line";
+            d.Attr(e.lin.att, true, true) << e.lin.x1 << e.lin.y1 << e.lin.x2 << e.lin.y2 << " text";
+            d.Attr(e.txt.att, false, false).Text(e.txt);
+            break;
         }
         case kKindSolid2: {
             const TJwwEntSld2& e = jg.EntSld2[i];
-            return "sl2 " + Attr(e.att, false, true) + SolidColour(e.att, e.Color) + " " + Num(e.x1) + " " +
-                   Num(e.y1) + " " + Num(e.x2) + " " + Num(e.y2);
+            d << "sl2";
+            d.Attr(e.att, false, true).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2;
+            break;
         }
         case kKindSolid3: {
             const TJwwEntSld3& e = jg.EntSld3[i];
-            return "sl3 " + Attr(e.att, false, false) + SolidColour(e.att, e.Color) + " " + Num(e.x1) + " " +
-                   Num(e.y1) + " " + Num(e.x2) + " " + Num(e.y2) + " " + Num(e.x3) + " " + Num(e.y3);
+            d << "sl3";
+            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2 << e.x3
+                                                                      << e.y3;
+            break;
         }
         case kKindSolid4: {
             const TJwwEntSld4& e = jg.EntSld4[i];
-            return "sl4 " + Attr(e.att, false, false) + SolidColour(e.att, e.Color) + " " + Num(e.x1) + " " +
-                   Num(e.y1) + " " + Num(e.x2) + " " + Num(e.y2) + " " + Num(e.x3) + " " + Num(e.y3) + " " +
-                   Num(e.x4) + " " + Num(e.y4);
+            d << "sl4";
+            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2 << e.x3
+                                                                      << e.y3 << e.x4 << e.y4;
+            break;
         }
         case kKindSolidC:
         case kKindSolidE: {
             const bool e13 = jg.EntNo[pos].yn == kKindSolidE;
             const TJwwEntSldC& e = e13 ? jg.EntSldE[i] : jg.EntSldC[i];
-            return (e13 ? "se " : "sc ") + Attr(e.att, false, e13) + SolidColour(e.att, e.Color) + " " +
-                   Num(e.cx) + " " + Num(e.cy) + " " + Num(e.cr) + " " + Num(e.he) + " " + Num(e.ka) + " " +
-                   Num(e.sa) + " " + Num(e.da) + " " + std::to_string(e.fl);
+            d << (e13 ? "se" : "sc");
+            d.Attr(e.att, false, e13).SolidColour(e.att, e.Color) << e.cx << e.cy << e.cr << e.he << e.ka << e.sa
+                                                                    << e.da << e.fl;
+            break;
         }
         case kKindSolidO:
         case kKindSolidG: {
             const bool g = jg.EntNo[pos].yn == kKindSolidG;
             const TJwwEntSldD& e = g ? jg.EntSldG[i] : jg.EntSldO[i];
-            return (g ? "sg " : "so ") + Attr(e.att, false, false) + SolidColour(e.att, e.Color) + " " +
-                   Num(e.cx) + " " + Num(e.cy) + " " + Num(e.cr) + " " + Num(e.he) + " " + Num(e.ka) + " " +
-                   Num(e.sa) + " " + Num(e.da) + " " + Num(e.ri);
+            d << (g ? "sg" : "so");
+            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.cx << e.cy << e.cr << e.he << e.ka
+                                                                      << e.sa << e.da << e.ri;
+            break;
         }
-        default: return "kind " + std::to_string(jg.EntNo[pos].yn);
+        default: d << "kind" << jg.EntNo[pos].yn; break;
     }
+    return d.str();
 }
 
 int CrvAt(const TJGdata& jg, int pos) {
