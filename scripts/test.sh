@@ -23,4 +23,7 @@ cmake --build --preset mingw -j "$jobs"
 ctest --preset mingw -j "$jobs"
 wineserver -k 2>/dev/null || true
 
+step "fuzz: the exchange-file reader for a bounded time"
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
 step "all tests passed"
