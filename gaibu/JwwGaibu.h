@@ -385,8 +385,37 @@ private:
                   std::u16string_view m);             // code, four numbers, a blank, '"', the text
 
     // ---- builder internals
+    template <class T>
+    T& AddEnt(int kind, std::vector<T>& list, int& count);  // index entry, growth, current attributes
+    void SetEntTextType(TJwwEntText& t);                   // text code, type, size and colour of a new text
 
     // ---- whole-model writer internals
+    // Position pos of EntNo names an existing entity of its kind (a stale or corrupt entry does not).
+    bool EntAt(int pos) const;
+    // The line at position pos of EntNo, or nullptr when that position holds no line.
+    const TJwwEntLine* EntLineAt(int pos) const;
+    // The writer of the entity at position pos; blocks and unknown kinds write nothing.
+    void S_EntOne(int pos, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+    void S_EntLayer(const TJwwEntAttr& att, int a1, int a2);
+    void S_EntPen(const TJwwEntAttr& att, int a3, int a4, int a5);  // line colour, line type, width
+    void S_EntTextType(const TJwwEntText& t, int a6);
+    void S_EntSolidColour(const TJwwEntAttr& att, int color, int a3, int a8);
+    void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
+    // next: position of the polyline's next line, or -1; openCrv: the curve open in the queue, 0 for none.
+    void S_EntLineP(int i, int next, int& openCrv, int a1, int a2, int a3, int a4, int a5);
+    void S_EntCirc(int i, int a1, int a2, int a3, int a4, int a5);
+    void S_EntArc(int i, int a1, int a2, int a3, int a4, int a5);
+    void S_EntText(int i, int a1, int a2, int a6, int a7);
+    void S_EntPnt(int i, int a1, int a2, int a3, int a5);
+    void S_EntMark(int i, int a1, int a2, int a3, int a5);
+    void S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
+    void S_EntSld2(int i, int a1, int a2, int a3, int a5, int a8);
+    void S_EntSld3(int i, int a1, int a2, int a3, int a8);
+    void S_EntSld4(int i, int a1, int a2, int a3, int a8);
+    void S_EntSldC(int i, int a1, int a2, int a3, int a8);
+    void S_EntSldE(int i, int a1, int a2, int a3, int a5, int a8);
+    void S_EntSldO(int i, int a1, int a2, int a3, int a8);
+    void S_EntSldG(int i, int a1, int a2, int a3, int a8);
 };
 
 }  // namespace JwwGaibu
