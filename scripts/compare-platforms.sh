@@ -11,7 +11,7 @@ source "$here/wine-env.sh"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 
 # Axis angles users draw with most, then reproducible random ones with random points and scales.
 cases=("0 1 0 0 100 0 50 30" "30 1 0 0 100 0 50 30" "90 1 0 0 0 100 30 50" "180 1 0 0 -100 0 -50 -30"

@@ -21,6 +21,9 @@ source scripts/wine-env.sh
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"
 ctest --preset mingw -j "$jobs"
+
+step "the same exchange files through hdim natively and under Wine: byte-identical output"
+bash scripts/compare-platforms.sh build/native/hdim build/mingw/hdim.exe
 wineserver -k 2>/dev/null || true
 
 step "fuzz: the exchange-file reader for a bounded time"
