@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: native, sanitizers, the Windows build under Wine, fuzzing for a bounded time.
+# Runs every test: native, sanitizers, the Windows build under Wine, the dialog in a real window,
+# fuzzing for a bounded time.
 # Installs what it needs first. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,5 +23,8 @@ cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"
 ctest --preset mingw -j "$jobs"
 wineserver -k 2>/dev/null || true
+
+step "Velka.exe in a real window under Wine"
+bash scripts/gui-test.sh
 
 step "all tests passed"

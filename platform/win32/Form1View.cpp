@@ -177,15 +177,19 @@ const wchar_t* ClassOf(Kind kind) {
     return WC_STATICW;
 }
 
-// A drop-down list's height is set by its font; this brings the closed list to the height
-// it should have by growing or shrinking its selection field.
+// A drop-down list's closed height follows from its font; this brings it to the height it
+// should have through the height of its selection field. A few rounds, since systems differ
+// in what they add to the field's height.
 void FitClosedHeight(HWND list, int height) {
-    RECT r{};
-    GetWindowRect(list, &r);
-    const int field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    const int wanted = field + height - (r.bottom - r.top);
-    if (field > 0 && wanted > 0 && wanted != field) {
-        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    int field = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int round = 0; round < 4 && field > 0; ++round) {
+        RECT r{};
+        GetWindowRect(list, &r);
+        const int now = r.bottom - r.top;
+        if (now == height) return;
+        field += height - now;
+        if (field <= 0) return;
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
 }
 
@@ -245,7 +249,7 @@ bool Form1View::Show(int showCommand) {
     PushControls();
     lastFocus_ = ControlWindow(form_.ActiveControl);
     ShowWindow(hwnd_, showCommand);
-    if (lastFocus_ != nullptr) SetFocus(lastFocus_);
+    FocusControl(form_.ActiveControl);  // Edit1, its text selected
     UpdateWindow(hwnd_);
     return true;
 }
@@ -372,6 +376,10 @@ bool Form1View::CreateControls() {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
+    if (tooltip_ != nullptr) {
+        // the form's font, which reaches the Japanese glyphs of the hint
+        SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    }
 
     for (std::size_t i = 0; i < kControlCount; ++i) {
         const ControlSpec& c = kControls[i];
