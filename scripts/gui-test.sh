@@ -15,7 +15,8 @@ artefacts=$root/build/gui-test
 for f in "$exe" "$hdim"; do
   [ -f "$f" ] || { echo "gui-test: $f is missing: build the mingw preset first" >&2; exit 2; }
 done
-for t in Xvfb openbox xdotool xwininfo xprop import convert wine wineserver winepath iconv; do
+for t in Xvfb openbox xdotool xwininfo xprop import convert wine wineserver winepath iconv \
+    x86_64-w64-mingw32-windres; do
   command -v "$t" >/dev/null || { echo "gui-test: $t is missing: run scripts/setup.sh all" >&2; exit 2; }
 done
 
@@ -168,6 +169,25 @@ expected_by_hdim() {
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
 # ---- the cases
+
+# utf16_escapes TEXT: TEXT the way windres writes a wide string, \x and four hex digits a unit
+utf16_escapes() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16BE | od -An -tx1 -v | tr -d ' \n' | sed 's/\(....\)/\\x\1/g'; }
+
+# Version information, manifest and icon, as windres reads them back from the executable.
+case_resources() {
+  case_name=resources
+  local rc=$work/Velka.rc line
+  x86_64-w64-mingw32-windres -i "$exe" -O rc -c 65001 -o "$rc" 2>/dev/null || fail "windres cannot read Velka.exe"
+  for line in ' FILEVERSION 1, 1, 0, 0' ' PRODUCTVERSION 1, 1, 0, 0' \
+      "      VALUE \"FileDescription\", L\"$(utf16_escapes 水平寸法を作図します)\"" \
+      '      VALUE "FileVersion", "1.1.0.0"' '      VALUE "ProductVersion", "1.1.0.0"' \
+      '1 14 /* RT_GROUP_ICON */' '1 24 /* RT_MANIFEST */'; do
+    grep -qxF -- "$line" "$rc" || fail "no line '$line' in the resources"
+  done
+  grep -qF 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' "$rc" ||
+    fail "the manifest does not ask for the common controls 6"
+  grep -qF 'requestedExecutionLevel level=""asInvoker""' "$rc" || fail "the manifest does not ask for asInvoker"
+}
 
 # The window as specified: client area, colours, a screenshot; then OK by keyboard alone,
 # walking the tab order: Edit1, ComboBox3, Edit4, ComboBox1, ComboBox2, Edit5, Edit6, Edit2, Edit3.
@@ -326,7 +346,7 @@ case_hint() {
   settings_are 50 50 0 0 0 1 "" "" 0.5 2 2
 }
 
-all_cases=(ok_by_keyboard escape close_button scale_zero alt_n alt_y alt_f4 system_menu hint)
+all_cases=(resources ok_by_keyboard escape close_button scale_zero alt_n alt_y alt_f4 system_menu hint)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
 for c in "${cases[@]}"; do

@@ -4,6 +4,7 @@
 #include <imm.h>
 
 #include <cstdint>
+#include <iterator>
 
 #include "platform/win32/resource.h"
 
@@ -307,8 +308,7 @@ LRESULT Form1View::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            return OnCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), hwnd,
-                              wParam, lParam);
+            return OnCtlColor(hwnd, msg, wParam, lParam);
         case WM_CLOSE:
             OnClose();
             return 0;
@@ -337,8 +337,7 @@ LRESULT Form1View::PanelMessage(HWND panel, UINT msg, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            return OnCtlColor(msg, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), panel,
-                              wParam, lParam);
+            return OnCtlColor(panel, msg, wParam, lParam);
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT fills the whole panel
         case WM_PAINT: {
@@ -454,13 +453,15 @@ LRESULT Form1View::OnActivate(WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, WM_ACTIVATE, wParam, lParam);
 }
 
-LRESULT Form1View::OnCtlColor(UINT msg, HDC dc, HWND control, HWND from, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_CTLCOLORBTN || IsLabel(control)) {
+// Labels and the buttons' surroundings take the form's colour; edit boxes and lists keep theirs.
+LRESULT Form1View::OnCtlColor(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CTLCOLORBTN || IsLabel(reinterpret_cast<HWND>(lParam))) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, kMoneyGreen);
         return reinterpret_cast<LRESULT>(brush_.get());
     }
-    return DefWindowProcW(from, msg, wParam, lParam);
+    return DefWindowProcW(parent, msg, wParam, lParam);
 }
 
 void Form1View::PaintPanel(HWND panel, HDC dc) {

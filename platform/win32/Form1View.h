@@ -58,7 +58,7 @@ private:
     void OnCommand(int id, int code);
     void OnClose();
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCtlColor(UINT msg, HDC dc, HWND control, HWND from, WPARAM wParam, LPARAM lParam);
+    LRESULT OnCtlColor(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam);
     void PaintPanel(HWND panel, HDC dc);
 
     void PushControls();  // model values into the controls
