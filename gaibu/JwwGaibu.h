@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace JwwGaibu {
@@ -348,6 +350,18 @@ private:
     // ---- reader internals
 
     // ---- command writer internals
+    int ColNo(int col) const;     // compact colour to pen colour number; 0 and below: CurCol
+    int LtpNo(int ltp) const;     // compact line type to the host's number; 0 and below: CurLtp
+    int ColToRGB(int col) const;  // RGB value of a pen colour number, 0 when unknown
+
+    std::u16string line_;  // the command being built; keeps its room from line to line
+    void LineStart(std::u16string_view head);         // line_ := head
+    void LineNums(std::initializer_list<double> xs);  // by DToStr, separated by single blanks
+    void LineInt(int i);                              // i by IToStr
+    void LineText(std::u16string_view s);             // s without CR and LF, so it stays one line
+    void LineQueue();                                 // queues line_ as the next command
+    void TextLine(std::u16string_view code, double x1, double y1, double x2, double y2,
+                  std::u16string_view m);             // code, four numbers, a blank, '"', the text
 
     // ---- builder internals
 
