@@ -120,6 +120,7 @@ start() {
   cp "$exe" "$dir/Velka.exe"
   cp "$fixtures/JWC_TEMP.TXT" "$dir/JWC_TEMP.TXT"
   if [ -n "${2:-}" ]; then cp "$fixtures/$2" "$dir/Velka.dat"; fi
+  xdotool mousemove 0 0  # the pointer away from the window: no hint pops up by chance
   (cd "$work" && exec wine "$dir/Velka.exe") >"$dir/wine.log" 2>&1 &
   velka=$!
   pids+=("$velka")
@@ -227,15 +228,16 @@ case_ok_by_keyboard() {
   settings_are 120 90 1 2 3 2 L= 寸 1.5 3 4
 }
 
+# Escape cancels; the settings keep what was typed, as far as the boxes took it.
 case_escape() {
   start escape
   typed 5
   press Tab Tab
-  typed 9  # Edit4
+  typed 12345678901234567890  # Edit4 takes 16 characters
   press Escape
   finish
   exchange_untouched
-  settings_are 50 50 0 0 0 5 "" "" 9 2 2
+  settings_are 50 50 0 0 0 5 "" "" 1234567890123456 2 2
 }
 
 case_close_button() {
