@@ -54,6 +54,7 @@ case_name=setup
 fail() {
   echo "gui-test: $case_name: FAILED: $*" >&2
   import -window root "$artefacts/$case_name-failure.png" 2>/dev/null || true
+  if [ -n "${dir:-}" ] && [ -d "$dir" ]; then cp -r "$dir" "$artefacts/$case_name-files"; fi
   exit 1
 }
 
