@@ -148,6 +148,8 @@ T& GrowAppend(std::vector<T>& list, int& count) {
     return list[n - 1];
 }
 
+struct TokenLine;  // gaibu/Tokenizer.h: the tokens of one line
+
 class TJGdata {
 public:
     TJGdata();   // Create: every field zero, then DataInit
@@ -348,6 +350,25 @@ private:
     void GetEntAttr(TJwwEntAttr& att);
 
     // ---- reader internals
+    void ReadTempLine(std::u16string_view line, TokenLine& t);  // t: token scratch reused per line
+    bool ReadRecord(const TokenLine& t);  // every record but "file=" and bare lines; false if none took it
+    bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
+    void ReadLayerName(const TokenLine& t, bool group);  // "lgn", "lyn"
+    void ReadLayerGroup(const TokenLine& t);             // "lg"
+    void ReadLayer(const TokenLine& t);                  // "ly"
+    void ReadPen(const TokenLine& t);                    // "lc", "lt", "lw"
+    void ReadTextType(const TokenLine& t);               // "cn"
+    void ReadIndicatedPoint(const TokenLine& t);         // "hp"
+    void ReadPickedPoint(std::u16string_view t0);        // "hhp"
+    bool ReadEntity(const TokenLine& t);                 // "ci" to "sg"
+    void ReadBareLine(const TokenLine& t);
+    void ReadText(int kind, const TokenLine& t);
+    void ReadDimension(const TokenLine& t);
+    void ReadSolid(const TokenLine& t);
+    void FillText(TJwwEntText& e, int kind, const TokenLine& t);
+    void EndEntity();  // attribute bits and picked point apply to one entity; grouping closes
+    template <class T>
+    T& NewEntity(int kind, std::vector<T>& list, int& count);  // index entry, list entry, attributes
 
     // ---- command writer internals
     int ColNo(int col) const;     // compact colour to pen colour number; 0 and below: CurCol

@@ -51,7 +51,7 @@ void TJGdata::LineNums(std::initializer_list<double> xs) {
     for (double x : xs) {
         if (!first) line_.push_back(u' ');
         first = false;
-        line_ += MyFunc::DToStr(x);
+        MyFunc::AppendDToStr(line_, x);
     }
 }
 

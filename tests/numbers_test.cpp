@@ -407,6 +407,77 @@ TEST_F(NumberText, DToStrRoundTripsAtFifteenDigits) {
     }
 }
 
+// The fifteen-digit text built independently: to_chars rounds to 15 significant digits,
+// then trailing zeros go and the notation follows the exponent.
+std::u16string ReferenceDToStr(double x) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
+    const std::string sci(buf, r.ptr);
+    const std::size_t e = sci.find('e');
+    std::string digits(1, sci[0]);
+    digits.append(sci, 2, e - 2);
+    const int exp10 = std::atoi(sci.c_str() + e + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out = x < 0 ? "-" : "";
+    if (exp10 >= -4 && exp10 <= 14) {
+        if (exp10 >= 0) {
+            for (int i = 0; i <= exp10; ++i) out += i < int(digits.size()) ? digits[i] : '0';
+            if (int(digits.size()) > exp10 + 1) out.append(".").append(digits, exp10 + 1);
+        } else {
+            out.append("0.").append(std::size_t(-exp10 - 1), '0').append(digits);
+        }
+    } else {
+        out.append(digits, 0, 1);
+        if (digits.size() > 1) out.append(".").append(digits, 1);
+        out.append("E").append(std::to_string(exp10));
+    }
+    return Widen(out);
+}
+
+// True when x written out in full has exactly 16 significant digits, the last a 5.
+bool IsExactTieAt15Digits(double x) {
+    char buf[80];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 40);
+    const std::string sci(buf, r.ptr);
+    const std::size_t e = sci.find('e');
+    return sci[16] == '5' && sci.find_first_not_of('0', 17) >= e;  // "d." then 15 more digits
+}
+
+// Values in the fixed-notation range take a quicker way to their digits; it must give
+// the same text as rounding to fifteen digits.
+TEST_F(NumberText, DToStrMatchesFifteenDigitRounding) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> mantissa(0.0, 1.0);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = static_cast<int>(rng() % 10);
+        const double scale = std::pow(10.0, static_cast<int>(rng() % 19) - 4);
+        const double p = std::pow(10.0, decimals);
+        double x = std::round(mantissa(rng) * scale * p) / p;
+        if (rng() % 2) x = -x;
+        if (x == 0 || IsExactTieAt15Digits(x)) continue;  // ties are the table's business
+        ASSERT_EQ(Narrow(DToStr(x)), Narrow(ReferenceDToStr(x))) << Hex(x);
+    }
+    std::uniform_real_distribution<double> logScale(-4.5, 15.5);
+    for (int i = 0; i < 200000; ++i) {  // every digit of the double matters here
+        const double x = std::pow(10.0, logScale(rng)) * (rng() % 2 ? 1 : -1);
+        if (IsExactTieAt15Digits(x)) continue;
+        ASSERT_EQ(Narrow(DToStr(x)), Narrow(ReferenceDToStr(x))) << Hex(x);
+    }
+    const double edges[] = {1e-4, 0.00015, std::nextafter(1e-4, 0.0), std::nextafter(1e15, 0.0), 999999999999999.0, 99999999999999.9, 1e15, 0.1 + 0.2,
+                            123456789.1234567, 1.0000001, 9.9999999};
+    for (double x : edges) EXPECT_EQ(Narrow(DToStr(x)), Narrow(ReferenceDToStr(x))) << Hex(x);
+}
+
+TEST_F(NumberText, AppendDToStrAppendsTheSameText) {
+    std::u16string line = u"pt ";
+    AppendDToStr(line, 12.5);
+    line += u' ';
+    AppendDToStr(line, -0.0);
+    line += u' ';
+    AppendDToStr(line, 1e20);
+    EXPECT_EQ(line, u"pt 12.5 0 1E20");
+}
+
 // ---- DToStrF
 
 struct FixedCase {

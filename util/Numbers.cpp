@@ -279,6 +279,57 @@ bool IsTieAtDecimals(double a, int n) {
     return q == -(n + 1);
 }
 
+// a rounded to 15 significant digits, ties away from zero, for 1e-4 <= a < 1e15, in integer
+// arithmetic: a = m 2^e exactly, so m 10^p 2^e rounded is the 15-digit integer N with
+// a ~ N 10^-p. Those are nearly all drawing values, and no library conversion is needed.
+bool FifteenDigitsInRange(double a, Digits& out) {
+    static constexpr std::uint64_t kPow10[] = {
+        1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+        1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+        100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+        1000000000000000000ull, 10000000000000000000ull};
+    if (!(a >= 1e-4 && a < 1e15)) return false;
+    int ex = 0;
+    const double f = std::frexp(a, &ex);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+    const int shift = 53 - ex;  // a = m / 2^shift, and shift > 0 in this range
+    // a 10^p rounded to a whole number, halves up
+    auto scaled = [&](int p, std::uint64_t& n) {
+        if (p < 0 || p > 19) return false;
+        const unsigned __int128 v = static_cast<unsigned __int128>(m) * kPow10[p];
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        n = static_cast<std::uint64_t>((v + half) >> shift);
+        return true;
+    };
+    // a first guess of the decimal exponent, mended while a lies next to a power of ten
+    int exp10 = static_cast<int>(std::floor(std::log10(a)));
+    std::uint64_t n = 0;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 4 || !scaled(14 - exp10, n)) return false;
+        if (n >= kPow10[15]) {
+            ++exp10;
+        } else if (n < kPow10[14]) {
+            --exp10;
+        } else {
+            break;
+        }
+    }
+    // 10^14 may also be a just below a power of ten, rounded up: the finer scale decides
+    std::uint64_t finer = 0;
+    if (n == kPow10[14] && scaled(15 - exp10, finer) && finer < kPow10[15]) {
+        n = finer;
+        --exp10;
+    }
+    char digits[15];
+    for (int i = 14; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
+    int count = 15;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    for (int i = 0; i < count; ++i) out.d[i] = digits[i];
+    out.count = count;
+    out.exp10 = exp10;
+    return true;
+}
+
 void AppendInfOrNan(double x, std::u16string& out) {
     if (std::isnan(x)) out = u"NAN";
     else out = x < 0 ? u"-INF" : u"INF";
@@ -417,18 +468,30 @@ double StrToD(std::u16string_view s) {
 
 std::u16string DToStr(double x) {
     std::u16string out;
+    AppendDToStr(out, x);
+    return out;
+}
+
+void AppendDToStr(std::u16string& out, double x) {
     if (!std::isfinite(x)) {
-        AppendInfOrNan(x, out);
-        return out;
+        std::u16string special;
+        AppendInfOrNan(x, special);
+        out += special;
+        return;
     }
-    if (x == 0) return u"0";  // a negative zero too: it is not a negative value
+    if (x == 0) {  // a negative zero too: it is not a negative value
+        out += u'0';
+        return;
+    }
     const double a = std::fabs(x);
 
     // The shortest digits that read back as a: for a normal double, with at most 15 of them
     // they are also a rounded to 15 digits, since doubles lie closer than 15-digit decimals.
     char buf[40];
     Digits dg;
-    if (a >= std::numeric_limits<double>::min()) {
+    if (FifteenDigitsInRange(a, dg)) {
+        // nearly every drawing value: the digits are known
+    } else if (a >= std::numeric_limits<double>::min()) {
         const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
         ParseScientific(buf, res.ptr, dg);
     }
@@ -468,8 +531,7 @@ std::u16string DToStr(double x) {
         const auto er = std::to_chars(ebuf, ebuf + sizeof ebuf, e < 0 ? -e : e);
         for (const char* c = ebuf; c < er.ptr; ++c) text[n++] = char16_t(*c);
     }
-    out.assign(text, static_cast<std::size_t>(n));
-    return out;
+    out.append(text, static_cast<std::size_t>(n));
 }
 
 std::u16string DToStrF(double x, int n) {

@@ -1,0 +1,55 @@
+// libFuzzer target: any bytes as the host's exchange file. Reading must neither crash nor
+// break the model's invariants.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "ModelInvariants.h"
+#include "gaibu/JwwGaibu.h"
+
+namespace {
+
+// One file of this process's own, rewritten for every input.
+const std::filesystem::path& InputFile() {
+    static const std::filesystem::path path = [] {
+        std::random_device rd;
+        auto dir = std::filesystem::temp_directory_path() / ("velka-fuzz-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        return dir / "JWC_TEMP.TXT";
+    }();
+    static const bool cleanup = std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(InputFile().parent_path(), ec);
+    }) == 0;
+    (void)cleanup;
+    return path;
+}
+
+void Check(const JwwGaibu::TJGdata& jg, const char* when) {
+    const std::string violation = testing_support::ModelInvariantViolation(jg);
+    if (!violation.empty()) {
+        std::fprintf(stderr, "model invariant broken %s: %s\n", when, violation.c_str());
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    {
+        std::ofstream f(InputFile(), std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const std::u16string path = InputFile().u16string();
+    JwwGaibu::TJGdata jg;
+    jg.OpenTempFile(path);
+    Check(jg, "after one read");
+    jg.OpenTempFile(path);  // a second read adds to the same model
+    Check(jg, "after a second read");
+    return 0;
+}
