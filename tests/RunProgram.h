@@ -53,16 +53,32 @@ inline ProgramRun RunProgram(const std::filesystem::path& exe, const std::vector
     const std::filesystem::path out = scratch / "stdout.txt";
     const std::filesystem::path err = scratch / "stderr.txt";
     const std::filesystem::path rc = scratch / "status.txt";
-    std::string cmd = ShellQuote(exe.string());
-    for (const std::string& a : args) cmd += " " + ShellQuote(a);
-    cmd += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
+    std::string line = ShellQuote(exe.string());
+    for (const std::string& a : args) {
+        line += ' ';
+        line += ShellQuote(a);
+    }
+    line += " >";
+    line += ShellQuote(out.string());
+    line += " 2>";
+    line += ShellQuote(err.string());
     ProgramRun run;
+    std::string cmd;
 #if defined(_WIN32)
     // cmd.exe drops the outer pair of quotes of the whole line
-    cmd = "\"cd /d " + ShellQuote(cwd.string()) + " && " + cmd + "\"";
+    cmd += "\"cd /d ";
+    cmd += ShellQuote(cwd.string());
+    cmd += " && ";
+    cmd += line;
+    cmd += "\"";
     run.exitCode = std::system(cmd.c_str());
 #else
-    cmd = "cd " + ShellQuote(cwd.string()) + " && " + cmd + "; echo $? >" + ShellQuote(rc.string());
+    cmd += "cd ";
+    cmd += ShellQuote(cwd.string());
+    cmd += " && ";
+    cmd += line;
+    cmd += "; echo $? >";
+    cmd += ShellQuote(rc.string());
     const int shell = std::system(cmd.c_str());  // the shell's own status; the program's is in rc
     (void)shell;
     const std::string status = ReadBytes(rc);

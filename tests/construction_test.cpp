@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "TestFiles.h"
 #include "gaibu/JwwGaibu.h"
 
 using namespace Unit1;
@@ -114,6 +115,20 @@ TEST_F(Construction, WorkedExampleQueuesItsCallsInOrder) {
         "S_Mjs 1 2 2 0 1 0",  // back to the host's text type and its free size
     };
     EXPECT_EQ(Record(in), expected);
+}
+
+TEST_F(Construction, WorkedExampleWritesTheseCommands) {
+    testing_support::TempDir dir;
+    jg.WidF = true;  // the host sent a line width
+    jg.S_Init();
+    QueueHorizontalDimension(jg, PlanHorizontalDimension(jg, in));
+    jg.SaveTempFile(dir.File(u"JWC_TEMP.TXT"));
+    EXPECT_EQ(testing_support::ReadBytes(dir.File(u"JWC_TEMP.TXT")),
+              app_testing::CrLf({"lg3", "ly5", "lc2", "pn2", "lt3", "lw4",
+                                 "cn\"$\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E",
+                                 "z3", "0 100 0 400", "z3", "1000 100 1000 400", "cn1", "msg",
+                                 "0 300 1000 300", "cs 162.5 325 10 0 \"1,000.000", "z3",
+                                 "pt 0 300 1 180 1", "z3", "pt 1000 300 1 0 1"}));
 }
 
 TEST_F(Construction, WorkedExampleGeometryIsExact) {

@@ -296,7 +296,7 @@ TEST_F(Form, OkWithCoincidingFeetDrawsOnlyTheMarks) {
 }
 
 TEST_F(Form, OkWithAnOverflowWritesNoCommand) {
-    PutExchange(CrLf({"hp1 0 0", "hp2 1000 0", "hp3 500 1e400"}));
+    PutExchange(CrLf({"hp1 -1.7e308 0", "hp2 1.7e308 0", "hp3 0 300"}));  // longer than a double
     TForm1 form(&host, Exe());
     form.FormShow();
     form.Button1Click();

@@ -25,25 +25,41 @@ const fs::path kExample = testing_support::BuildPath(VELKA_EXAMPLES_DIR) / "JWC_
 
 constexpr const char* kGothic932 = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
 
-// The measured value 1000 as hdim writes it with the separators of this machine's user,
-// which hdim reads as well.
+// Texts of the user's decimal and thousands separators, which hdim writes numbers with.
+std::string Decimal() { return app_testing::Utf8(std::u16string(1, platform::UserSeparators().decimal)); }
+std::string Grouping() {
+    const char16_t t = platform::UserSeparators().thousand;
+    return t == 0 ? std::string() : app_testing::Utf8(std::u16string(1, t));
+}
+
+// The measured value 1000.
 std::string Thousand() {
-    const platform::Separators sep = platform::UserSeparators();
-    std::string s = "1";
-    if (sep.thousand != 0) s += app_testing::Utf8(std::u16string(1, sep.thousand));
-    return s + "000" + app_testing::Utf8(std::u16string(1, sep.decimal)) + "000";
+    std::string s(1, '1');
+    s += Grouping();
+    s += "000";
+    s += Decimal();
+    s += "000";
+    return s;
+}
+
+// The text's start: 1.5 mm per character at scale 50, centred on x = 500.
+std::string TextStart() {
+    const int chars = Grouping().empty() ? 8 : 9;
+    const int twice = 1000 - 75 * chars;
+    std::string s = std::to_string(twice / 2);
+    if (twice % 2 != 0) {
+        s += Decimal();
+        s += '5';
+    }
+    return s;
 }
 
 // The worked example's commands as hdim answers the bundled example.
-std::string ExampleAnswer(const std::string& font, int textType = 1) {
-    const std::string cn = "cn" + std::to_string(textType);
-    std::string out = CrLf({"lg0", "ly1", "lc2", "pn2", "lt1", "lw0"}) + "cn\"$" + font + "\r\n" +
-                      CrLf({"z3", "0 100 0 400", "z3", "1000 100 1000 400", cn, "msg",
-                            "0 300 1000 300"}) +
-                      "cs 162.5 325 10 0 \"" + Thousand() + "\r\n" +
-                      CrLf({"z3", "pt 0 300 1 180 1", "z3", "pt 1000 300 1 0 1"});
-    if (textType != 1) out += CrLf({"cn1"});  // back to the host's text type
-    return out;
+std::string ExampleAnswer(const std::string& font) {
+    return CrLf({"lg0", "ly1", "lc2", "pn2", "lt1", "lw0"}) + "cn\"$" + font + "\r\n" +
+           CrLf({"z3", "0 100 0 400", "z3", "1000 100 1000 400", "cn1", "msg", "0 300 1000 300"}) +
+           "cs " + TextStart() + " 325 10 0 \"" + Thousand() + "\r\n" +
+           CrLf({"z3", "pt 0 300 1 180 1", "z3", "pt 1000 300 1 0 1"});
 }
 
 std::string Settings(std::initializer_list<std::string_view> lines) {
