@@ -4,6 +4,7 @@
 # Builds nothing: the mingw preset builds Velka.exe and hdim.exe (the console front end,
 # whose output is the expected result of OK). Screenshots go to build/gui-test/.
 # Usage: scripts/gui-test.sh [CASE...]   (no argument: every case)
+# VELKA_GUI_WINEPREFIX replaces the Wine prefix it uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,9 +21,11 @@ for t in Xvfb openbox xdotool xwininfo xprop import convert wine wineserver wine
   command -v "$t" >/dev/null || { echo "gui-test: $t is missing: run scripts/setup.sh all" >&2; exit 2; }
 done
 
-source scripts/wine-env.sh
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8  # a Japanese user: the ANSI code page is 932
 unset LANGUAGE
+# A prefix of its own: its Wine server, started and ended here, serves no other program.
+export WINEPREFIX="${VELKA_GUI_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velka-wine-gui}"
+source scripts/wine-env.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velka-gui.XXXXXX")
 rm -rf "$artefacts"
