@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: native, sanitizers, the Windows build under Wine, fuzzing for a bounded time.
+# Runs every test: native, sanitizers, the Windows build under Wine, the dialog in a real window,
+# fuzzing for a bounded time.
 # Installs what it needs first. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,9 @@ ctest --preset mingw -j "$jobs"
 step "the same exchange files through hdim natively and under Wine: byte-identical output"
 bash scripts/compare-platforms.sh build/native/hdim build/mingw/hdim.exe
 wineserver -k 2>/dev/null || true
+
+step "Velka.exe in a real window under Wine"
+bash scripts/gui-test.sh
 
 step "fuzz: the exchange-file reader for a bounded time"
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

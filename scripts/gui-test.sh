@@ -1,0 +1,363 @@
+#!/usr/bin/env bash
+# Tests Velka.exe in a real window: Wine on a virtual X display of its own with openbox,
+# driven with xdotool as a user would, then checks the files the program leaves.
+# Builds nothing: the mingw preset builds Velka.exe and hdim.exe (the console front end,
+# whose output is the expected result of OK). Screenshots go to build/gui-test/.
+# Usage: scripts/gui-test.sh [CASE...]   (no argument: every case)
+# VELKA_GUI_WINEPREFIX replaces the Wine prefix it uses.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+exe=$root/build/mingw/Velka.exe
+hdim=$root/build/mingw/hdim.exe
+fixtures=$root/tests/gui
+artefacts=$root/build/gui-test
+
+for f in "$exe" "$hdim"; do
+  [ -f "$f" ] || { echo "gui-test: $f is missing: build the mingw preset first" >&2; exit 2; }
+done
+for t in Xvfb openbox xdotool xwininfo xprop import convert wine wineserver winepath iconv \
+    x86_64-w64-mingw32-windres; do
+  command -v "$t" >/dev/null || { echo "gui-test: $t is missing: run scripts/setup.sh all" >&2; exit 2; }
+done
+
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8  # a Japanese user: the ANSI code page is 932
+unset LANGUAGE
+# A prefix of its own: its Wine server, started and ended here, serves no other program.
+export WINEPREFIX="${VELKA_GUI_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velka-wine-gui}"
+source scripts/wine-env.sh
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velka-gui.XXXXXX")
+rm -rf "$artefacts"
+mkdir -p "$artefacts"
+
+pids=()    # every process this script started, ended in reverse order
+server=    # our Wine server
+cleanup() {
+  local i
+  # Our server ends the Wine processes our runs started (the desktop, services) and then itself.
+  if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then wineserver -k 2>/dev/null || true; fi
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# wait_for SECONDS COMMAND...: polls COMMAND until it succeeds; fails after the deadline.
+wait_for() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
+case_name=setup
+fail() {
+  echo "gui-test: $case_name: FAILED: $*" >&2
+  import -window root "$artefacts/$case_name-failure.png" 2>/dev/null || true
+  if [ -n "${dir:-}" ] && [ -d "$dir" ]; then cp -r "$dir" "$artefacts/$case_name-files"; fi
+  exit 1
+}
+
+# ---- the display, the window manager and a Wine server of our own
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+openbox --config-file "$fixtures/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 30 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+# An earlier server of the prefix ends a few seconds after its last program; then ours
+# starts, so that every Wine process of the tests belongs to this display and ends with it.
+timeout 60 wineserver -w 2>/dev/null || true
+wineserver -f -p >"$work/wineserver.log" 2>&1 &
+server=$!
+pids+=("$server")
+# ready once its socket exists beside the lock it holds (or gone, when another one runs)
+server_ready() {
+  local fd target
+  kill -0 "$server" 2>/dev/null || return 0
+  for fd in /proc/"$server"/fd/*; do
+    target=$(readlink "$fd" 2>/dev/null) || continue
+    if [[ $target == */server-*/lock ]]; then
+      [ -S "${target%/lock}/socket" ]
+      return
+    fi
+  done
+  return 1
+}
+wait_for 30 server_ready || fail "wineserver did not start: $(cat "$work/wineserver.log")"
+if ! kill -0 "$server" 2>/dev/null; then
+  echo "gui-test: another Wine server runs for $WINEPREFIX; its programs are not ended here" >&2
+  server=
+fi
+
+# ---- one run of Velka.exe
+
+velka=
+win=
+dir=
+
+velka_window() {
+  win=$(xdotool search --onlyvisible --pid "$velka" --name '^Velka' 2>/dev/null | head -n 1)
+  [ -n "$win" ]
+}
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
+velka_ended() {
+  local state
+  state=$(ps -o stat= -p "$velka" 2>/dev/null || true)
+  [ -z "$state" ] || [[ $state == Z* ]]
+}
+
+# start CASE [SETTINGS]: a fresh folder holding Velka.exe, the exchange file and, when given,
+# a settings file; starts the program from another folder and waits for its focused window.
+start() {
+  case_name=$1
+  dir=$work/$1
+  mkdir -p "$dir"
+  cp "$exe" "$dir/Velka.exe"
+  cp "$fixtures/JWC_TEMP.TXT" "$dir/JWC_TEMP.TXT"
+  if [ -n "${2:-}" ]; then cp "$fixtures/$2" "$dir/Velka.dat"; fi
+  xdotool mousemove 0 0  # the pointer away from the window: no hint pops up by chance
+  (cd "$work" && exec wine "$dir/Velka.exe") >"$dir/wine.log" 2>&1 &
+  velka=$!
+  pids+=("$velka")
+  wait_for 90 velka_window || fail "no window appeared"
+  wait_for 30 has_focus || fail "the window did not get the keyboard focus"
+}
+
+# finish: waits for the program to end by itself.
+finish() {
+  wait_for 30 velka_ended || fail "the window is still open"
+  wait "$velka" || fail "Velka.exe ended with status $?"
+  unset 'pids[${#pids[@]}-1]'
+}
+
+press() { xdotool key --clearmodifiers --delay 80 "$@"; }
+typed() { xdotool type --clearmodifiers --delay 80 "$1"; }
+
+# the exchange file as the host wrote it
+exchange_untouched() {
+  cmp -s "$dir/JWC_TEMP.TXT" "$fixtures/JWC_TEMP.TXT" || fail "the exchange file was changed"
+}
+
+# settings_are LINE...: the settings file holds exactly these eleven lines, UTF-8 with its mark
+settings_are() {
+  [ $# -eq 11 ] || fail "settings_are wants eleven lines"
+  [ -f "$dir/Velka.dat" ] || fail "no settings file was written"
+  { printf '\xef\xbb\xbf'; printf '%s\r\n' "$@"; } >"$work/expected.dat"
+  cmp -s "$dir/Velka.dat" "$work/expected.dat" ||
+    fail "settings file: $(od -c "$dir/Velka.dat" | head -n 8) expected $(od -c "$work/expected.dat" | head -n 8)"
+}
+
+# expected_by_hdim NAME [SETTINGS] [--set NAME=VALUE]...: runs the console front end on a
+# copy of the fixture; its exchange file is the one OK must leave.
+expected_by_hdim() {
+  local out=$work/$1-hdim settings=${2:-}
+  shift 2
+  mkdir -p "$out"
+  cp "$fixtures/JWC_TEMP.TXT" "$out/JWC_TEMP.TXT"
+  if [ -n "$settings" ]; then cp "$fixtures/$settings" "$out/hdim.dat"; fi
+  (cd "$work" && wine "$hdim" --dir "$(winepath -w "$out")" "$@") >"$out/hdim.log" 2>&1 ||
+    fail "hdim failed: $(cat "$out/hdim.log")"
+  cmp -s "$out/JWC_TEMP.TXT" "$fixtures/JWC_TEMP.TXT" && fail "hdim left the exchange file as it was"
+  expected=$out/JWC_TEMP.TXT
+}
+
+# the client area's colour at x,y of a screenshot
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+# ---- the cases
+
+# utf16_escapes TEXT: TEXT the way windres writes a wide string, \x and four hex digits a unit
+utf16_escapes() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16BE | od -An -tx1 -v | tr -d ' \n' | sed 's/\(....\)/\\x\1/g'; }
+
+# Version information, manifest and icon, as windres reads them back from the executable.
+case_resources() {
+  case_name=resources
+  local rc=$work/Velka.rc line
+  x86_64-w64-mingw32-windres -i "$exe" -O rc -c 65001 -o "$rc" 2>/dev/null || fail "windres cannot read Velka.exe"
+  for line in ' FILEVERSION 1, 1, 0, 0' ' PRODUCTVERSION 1, 1, 0, 0' \
+      "      VALUE \"FileDescription\", L\"$(utf16_escapes 水平寸法を作図します)\"" \
+      '      VALUE "FileVersion", "1.1.0.0"' '      VALUE "ProductVersion", "1.1.0.0"' \
+      '1 14 /* RT_GROUP_ICON */' '1 24 /* RT_MANIFEST */'; do
+    grep -qxF -- "$line" "$rc" || fail "no line '$line' in the resources"
+  done
+  grep -qF 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' "$rc" ||
+    fail "the manifest does not ask for the common controls 6"
+  grep -qF 'requestedExecutionLevel level=""asInvoker""' "$rc" || fail "the manifest does not ask for asInvoker"
+}
+
+# The window as specified: client area, colours, a screenshot; then OK by keyboard alone,
+# walking the tab order: Edit1, ComboBox3, Edit4, ComboBox1, ComboBox2, Edit5, Edit6, Edit2, Edit3.
+case_ok_by_keyboard() {
+  start ok_by_keyboard Velka.dat  # left 120, top 90, text type 2, suffix 寸
+  local size
+  size=$(xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  [ "$size" = 325x242 ] || fail "client area is $size, not 325x242"
+  import -window "$win" "$artefacts/client.png"
+  local at colour
+  for at in "4 90" "320 100" "20 192" "300 220"; do  # Panel1 twice, LabelM, Panel2
+    colour=$(pixel "$artefacts/client.png" $at)
+    [ "$colour" = "srgb(192,220,192)" ] || fail "pixel $at is $colour, not money green"
+  done
+  import -frame -window "$win" "$artefacts/dialog.png"
+
+  typed 2            # Edit1, its text selected at start
+  press Tab Down     # ComboBox3: text type 2 -> 3
+  press Tab
+  typed 1.5          # Edit4
+  press Tab Down     # ComboBox1: entry 1
+  press Tab Down Down  # ComboBox2: entry 2
+  press Tab
+  typed 3            # Edit5
+  press Tab
+  typed 4            # Edit6
+  press Tab
+  typed L=           # Edit2, the prefix
+  press Tab Return   # Edit3 keeps its suffix; Enter presses OK
+  finish
+
+  expected_by_hdim ok Velka.dat --set Edit1=2 --set ComboBox3=3 --set Edit4=1.5 --set ComboBox1=1 \
+    --set ComboBox2=2 --set Edit5=3 --set Edit6=4 --set Edit2=L=
+  cmp -s "$dir/JWC_TEMP.TXT" "$expected" || fail "the commands differ from hdim's: $(diff <(iconv -f CP932 -t UTF-8 "$dir/JWC_TEMP.TXT") <(iconv -f CP932 -t UTF-8 "$expected"))"
+  iconv -f CP932 -t UTF-8 "$dir/JWC_TEMP.TXT" | grep -q 'L=3,650\.250寸' ||
+    fail "no dimension text L=3,650.250寸 in the exchange file"
+  settings_are 120 90 1 2 3 2 L= 寸 1.5 3 4
+}
+
+# Escape cancels; the settings keep what was typed, as far as the boxes took it.
+case_escape() {
+  start escape
+  typed 5
+  press Tab Tab
+  typed 12345678901234567890  # Edit4 takes 16 characters
+  press Escape
+  finish
+  exchange_untouched
+  settings_are 50 50 0 0 0 5 "" "" 1234567890123456 2 2
+}
+
+case_close_button() {
+  start close_button Velka.dat
+  typed 6
+  press Tab Up  # ComboBox3: 2 -> 1; not confirmed, so the settings keep 2
+  local x y w extents
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X:/ {print "x=" $4} /Absolute upper-left Y:/ {print "y=" $4} /Width:/ {print "w=" $2}')"
+  extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')  # left right top bottom
+  read -r _ right top _ <<<"$extents"
+  # openbox's close button: the last one on the title bar, 9 pixels in from the frame's right
+  xdotool mousemove $((x + w + right - 9)) $((y - top / 2)) click 1
+  finish
+  exchange_untouched
+  settings_are 120 90 0 0 2 6 "" 寸 0.5 2 2
+}
+
+# OK refused: the focus goes back to Edit1 with its text selected, nothing is written, and
+# what is typed next lands in Edit1.
+case_scale_zero() {
+  start scale_zero
+  typed 0
+  press Tab Tab  # to Edit4, away from Edit1
+  press Return
+  typed 3        # into Edit1 again
+  press Escape
+  finish
+  exchange_untouched
+  settings_are 50 50 0 0 0 3 "" "" 0.5 2 2
+}
+
+case_alt_n() {
+  start alt_n
+  typed 7
+  press alt+n
+  finish
+  exchange_untouched
+  settings_are 50 50 0 0 0 7 "" "" 0.5 2 2
+}
+
+case_alt_y() {
+  start alt_y
+  press Tab Down Down  # ComboBox3: entry 2, confirmed by OK
+  press alt+y
+  finish
+  expected_by_hdim alt_y "" --set ComboBox3=2
+  cmp -s "$dir/JWC_TEMP.TXT" "$expected" || fail "the commands differ from hdim's"
+  settings_are 50 50 0 0 2 1 "" "" 0.5 2 2
+}
+
+case_alt_f4() {
+  start alt_f4
+  typed 8
+  press alt+F4
+  finish
+  exchange_untouched
+  settings_are 50 50 0 0 0 8 "" "" 0.5 2 2
+}
+
+case_system_menu() {
+  start system_menu
+  press Tab Tab Tab Down  # ComboBox1: entry 1
+  press alt+space
+  press c  # Close (&C)
+  finish
+  exchange_untouched
+  settings_are 50 50 1 0 0 1 "" "" 0.5 2 2
+}
+
+# The width of the tooltip that shows while the pointer rests on ComboBox3.
+tooltip=
+tooltip_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$velka" 2>/dev/null); do
+    if [ "$w" != "$win" ]; then
+      tooltip=$w
+      return 0
+    fi
+  done
+  return 1
+}
+no_tooltip() { ! tooltip_shown; }
+# hint_width NAME: rests the pointer on ComboBox3 and sets width to the hint's width
+width=
+hint_width() {
+  local x y
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X:/ {print "x=" $4} /Absolute upper-left Y:/ {print "y=" $4}')"
+  xdotool mousemove 0 0
+  wait_for 10 no_tooltip || fail "a tooltip stays open"
+  xdotool mousemove $((x + 226)) $((y + 40))  # the middle of ComboBox3
+  wait_for 20 tooltip_shown || fail "ComboBox3 shows no hint"
+  import -window "$tooltip" "$artefacts/hint-$1.png"
+  width=$(xwininfo -id "$tooltip" | awk '/Width:/ {print $2}')
+}
+
+# The hint shows entry 0's text until another entry is picked, then that entry's text.
+case_hint() {
+  start hint
+  local first
+  hint_width entry0         # 現在の文字種(No2: W2.5 H2.5 D0)
+  first=$width
+  press Tab Down Down Down  # ComboBox3: entry 3, No3: W3 H3 D0.5
+  hint_width entry3
+  [ "$width" -lt "$first" ] || fail "the hint did not follow the pick: $first then $width pixels wide"
+  press Escape
+  finish
+  exchange_untouched
+  settings_are 50 50 0 0 0 1 "" "" 0.5 2 2
+}
+
+all_cases=(resources ok_by_keyboard escape close_button scale_zero alt_n alt_y alt_f4 system_menu hint)
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
+for c in "${cases[@]}"; do
+  declare -F "case_$c" >/dev/null || { echo "gui-test: no case $c (${all_cases[*]})" >&2; exit 2; }
+  "case_$c"
+  echo "gui-test: $c: ok"
+done
+echo "gui-test: all ${#cases[@]} cases passed; screenshots in ${artefacts#"$root"/}"
