@@ -1,6 +1,11 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "platform/Utf.h"
 
@@ -12,6 +17,9 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
 void AppendHex(unsigned long value, std::u16string& out) {
     char16_t digits[2 * sizeof value];
     int n = 0;
@@ -22,7 +30,120 @@ void AppendHex(unsigned long value, std::u16string& out) {
     while (n > 0) out.push_back(digits[--n]);
 }
 
+bool IsBreak(char b) { return b == '\r' || b == '\n'; }
+
+// The high bit of each byte of word that is zero, and no other bit.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+    constexpr std::uint64_t kLows = ~kHighs;
+    return ~(((word & kLows) + kLows) | word | kLows);  // no carry crosses a byte
+}
+
+// The high bit of each of the eight bytes that is CR or LF, and no other bit.
+std::uint64_t Breaks(std::uint64_t word) {
+    return ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
+}
+
+// The high bit of each of the eight bytes that is CR, LF or 0x80 and above, and no other bit.
+std::uint64_t BreakOrHigh(std::uint64_t word) { return Breaks(word) | (word & kHighs); }
+
+// The index of the first byte whose high bit is set in a word of such flags, as the bytes lie
+// in memory.
+int FirstFlaggedByte(std::uint64_t flags) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return std::countr_zero(flags) / 8;
+    } else {
+        return std::countl_zero(flags) / 8;
+    }
+}
+
+// The first CR or LF from s on, or end.
+const char* FindBreak(const char* s, const char* end) {
+    for (; end - s >= 8; s += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s, sizeof word);
+        if (Breaks(word) != 0) break;
+    }
+    while (s < end && !IsBreak(*s)) ++s;
+    return s;
+}
+
+// Splits bytes into lines as SplitLines splits text and decodes each into one reused buffer:
+// ASCII bytes are widened here, eight at a time, and the rest of a line from its first byte of
+// 0x80 or above goes to decodeRest(bytes, out), which appends its text and returns false when
+// some bytes were bad. CR and LF never occur inside a character of the encodings read so, so
+// each line decodes as it would within the whole text. Returns false when any line had bad bytes.
+template <class Sink, class DecodeRest>
+bool DecodeLines(std::string_view bytes, Sink sink, DecodeRest decodeRest) {
+    bool ok = true;
+    std::u16string line(64, u'\0');  // its size is the room; the line is its first `used` units
+    const char* s = bytes.data();
+    const char* const end = s + bytes.size();
+    while (s < end) {
+        std::size_t used = 0;
+        // the hot loop of reading: most lines are short ASCII records, widened eight bytes at a
+        // time; the word that holds the break is widened whole, and the units past it ignored
+        for (; end - s >= 8; s += 8, used += 8) {
+            if (line.size() < used + 8) line.resize(2 * line.size());
+            std::uint64_t word;
+            std::memcpy(&word, s, sizeof word);
+            char16_t* o = line.data() + used;
+            for (int k = 0; k < 8; ++k) o[k] = static_cast<unsigned char>(s[k]);
+            const std::uint64_t hit = BreakOrHigh(word);
+            if (hit != 0) {
+                const int first = FirstFlaggedByte(hit);
+                s += first;
+                used += static_cast<std::size_t>(first);
+                break;
+            }
+        }
+        for (; s < end && !IsBreak(*s) && static_cast<unsigned char>(*s) < 0x80; ++s, ++used) {
+            if (line.size() == used) line.resize(2 * line.size());
+            line[used] = static_cast<unsigned char>(*s);
+        }
+        if (s < end && !IsBreak(*s)) {  // a byte of 0x80 or above: the rest needs the decoder
+            const char* stop = FindBreak(s, end);
+            line.resize(used);
+            ok = decodeRest(std::string_view(s, static_cast<std::size_t>(stop - s)), line) && ok;
+            used = line.size();
+            if (line.size() < 64) line.resize(64);
+            s = stop;
+        }
+        sink(std::u16string_view(line.data(), used));
+        if (s == end) break;
+        s += *s == '\r' && s + 1 < end && s[1] == '\n' ? 2 : 1;  // CR LF is one break
+    }
+    return ok;
+}
+
 }  // namespace
+
+TextFile ReadTextFile(const std::u16string& path) {
+    TextFile file;
+    Buffer bytes;
+    file.status = ReadFileBytes(path, bytes);
+    if (file.status != ReadStatus::Ok) return file;
+    try {
+        return DecodeTextFile(bytes.View());
+    } catch (const std::bad_alloc&) {
+        return TextFile{};  // too large to hold
+    }
+}
+
+ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink) {
+    Buffer bytes;
+    const ReadStatus status = ReadFileBytes(path, bytes);
+    if (status != ReadStatus::Ok) return status;
+    return DecodeTextLines(bytes.View(), encoding, sink);
+}
+
+WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
+                          TextEncoding encoding) {
+    try {
+        return ReplaceFile(path, EncodeTextFile(lines, encoding));
+    } catch (const std::bad_alloc&) {
+        return WriteStatus::IoError;  // too large to hold; no file was created
+    }
+}
 
 TextFile DecodeTextFile(std::string_view bytes) {
     TextFile file;
@@ -45,18 +166,67 @@ TextFile DecodeTextFile(std::string_view bytes) {
     return file;
 }
 
-std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding) {
-    std::size_t size = 0;
-    for (const std::u16string& line : lines) size += line.size() + 2;
-    std::u16string text;
-    text.reserve(size);
-    for (const std::u16string& line : lines) {
-        text += line;
-        text += u"\r\n";
+ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineSink sink) {
+    bool ok = true;
+    if (bytes.starts_with(kUtf16LEMark) || bytes.starts_with(kUtf16BEMark)) {
+        TextFile file;
+        try {
+            file = DecodeTextFile(bytes);  // rare: decoded whole, then handed over line by line
+        } catch (const std::bad_alloc&) {
+            return ReadStatus::IoError;
+        }
+        encoding = file.encoding;
+        for (std::size_t i = 0; i < file.LineCount(); ++i) sink(file.Line(i));
+        return file.status;
     }
-    if (encoding != TextEncoding::Utf8) return EncodeCodePage(text, AnsiCodePage());
-    std::string bytes(kUtf8Mark);
-    bytes += Utf16ToUtf8(text);
+    bool inSink = false;  // what the sink throws is the caller's own
+    const auto handOver = [&](std::u16string_view line) {
+        inSink = true;
+        sink(line);
+        inSink = false;
+    };
+    try {
+        if (bytes.starts_with(kUtf8Mark)) {
+            encoding = TextEncoding::Utf8;
+            ok = DecodeLines(bytes.substr(kUtf8Mark.size()), handOver, AppendUtf8ToUtf16);
+        } else {
+            encoding = TextEncoding::Ansi;
+            CodePageDecoder decoder(AnsiCodePage());
+            ok = DecodeLines(bytes, handOver, [&decoder](std::string_view rest, std::u16string& out) {
+                return decoder.Append(rest, out);
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        if (inSink) throw;
+        return ReadStatus::IoError;  // a line too long to hold
+    }
+    return ok ? ReadStatus::Ok : ReadStatus::BadBytes;
+}
+
+std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding) {
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    // Reserve what the bytes can take, so the text is never moved while it grows: an ASCII unit
+    // gives one byte, any other unit at most three in UTF-8 and mostly at most two in a code page
+    std::size_t units = 0, wide = 0;
+    for (const std::u16string& line : lines) {
+        units += line.size() + 2;
+        for (char16_t c : line) wide += c >= 0x80;
+    }
+    std::string bytes;
+    bytes.reserve(kUtf8Mark.size() + units + wide * (utf8 ? 2 : 1));
+    if (utf8) {
+        bytes += kUtf8Mark;
+        for (const std::u16string& line : lines) {
+            AppendUtf16ToUtf8(line, bytes);
+            bytes += "\r\n";
+        }
+        return bytes;
+    }
+    CodePageEncoder encoder(AnsiCodePage());
+    for (const std::u16string& line : lines) {
+        encoder.Append(line, bytes);
+        bytes += "\r\n";
+    }
     return bytes;
 }
 

@@ -23,8 +23,48 @@ struct Buffer {
     std::string_view View() const { return std::string_view(data.get(), size); }
 };
 
+// Decodes pieces of text in one code page, set up once for all of them (each platform has its own).
+class CodePageDecoder {
+public:
+    explicit CodePageDecoder(unsigned codePage);
+    ~CodePageDecoder();
+    CodePageDecoder(const CodePageDecoder&) = delete;
+    CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+
+    // Appends what DecodeCodePage gives for bytes; false when some bytes became U+FFFD.
+    bool Append(std::string_view bytes, std::u16string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Encodes pieces of text in one code page, set up once for all of them (each platform has its own).
+class CodePageEncoder {
+public:
+    explicit CodePageEncoder(unsigned codePage);
+    ~CodePageEncoder();
+    CodePageEncoder(const CodePageEncoder&) = delete;
+    CodePageEncoder& operator=(const CodePageEncoder&) = delete;
+
+    // Appends what EncodeCodePage gives for text.
+    void Append(std::u16string_view text, std::string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Reads a file's bytes whole (each platform has its own): Ok, NotFound or IoError.
+ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes);
+// Writes bytes into a fresh temporary file beside the target and renames it over the target
+// (each platform has its own); on any failure nothing is left behind.
+WriteStatus ReplaceFile(const std::u16string& path, std::string_view bytes);
+
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.
 TextFile DecodeTextFile(std::string_view bytes);
+// Decodes a whole file's bytes as ReadTextLines describes; Ok or BadBytes.
+ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineSink sink);
 // The bytes WriteTextFile writes: each line and CR LF, UTF-8 with its mark or the ANSI code page.
 std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding);
 // Splits at CR LF, lone CR and lone LF; a final break adds no empty line.
