@@ -139,7 +139,7 @@ ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, Lin
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
                           TextEncoding encoding) {
     try {
-        return ReplaceFile(path, EncodeTextFile(lines, encoding));
+        return ReplaceFileBytes(path, EncodeTextFile(lines, encoding));
     } catch (const std::bad_alloc&) {
         return WriteStatus::IoError;  // too large to hold; no file was created
     }

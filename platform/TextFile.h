@@ -59,7 +59,7 @@ private:
 ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes);
 // Writes bytes into a fresh temporary file beside the target and renames it over the target
 // (each platform has its own); on any failure nothing is left behind.
-WriteStatus ReplaceFile(const std::u16string& path, std::string_view bytes);
+WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.
 TextFile DecodeTextFile(std::string_view bytes);

@@ -219,7 +219,7 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     }
 }
 
-WriteStatus ReplaceFile(const std::u16string& path, std::string_view bytes) {
+WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
     std::string target;
     if (!NativePath(path, target)) return WriteStatus::OpenFailed;
     std::string temporary;

@@ -194,7 +194,7 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     }
 }
 
-WriteStatus ReplaceFile(const std::u16string& path, std::string_view bytes) {
+WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
     if (!ValidPath(path)) return WriteStatus::OpenFailed;
     std::u16string temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
