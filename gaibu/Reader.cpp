@@ -71,7 +71,8 @@ void TJGdata::ReadTempLine(u16string_view line, TokenLine& t) {
     Tokenize(line, t);
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
-    if (t0.size() >= 5 && t0.find(u"file=") != u16string_view::npos) {
+    // an equals sign makes the rest of the line one token, so "file=" can only be in a lone t0
+    if (t.count == 1 && t0.size() >= 5 && t0.find(u"file=") != u16string_view::npos) {
         ZumenFile.assign(t0.substr(5));
         return;
     }

@@ -1,7 +1,9 @@
 #include "gaibu/Tokenizer.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace JwwGaibu {
 
@@ -23,6 +25,24 @@ constexpr std::array<std::uint8_t, 128> kClasses = MakeClasses();  // other code
 
 inline std::uint8_t ClassOf(char16_t c) {
     return c < 128 ? kClasses[c] : std::uint8_t{kText};
+}
+
+// Four code units at a time: the high bit of each unit that is no text (a control character, a
+// blank, a quote or an equals sign), and no other bit. No carry crosses a unit.
+constexpr std::uint64_t kUnitOnes = 0x0001000100010001u;
+constexpr std::uint64_t kUnitHighs = 0x8000800080008000u;
+constexpr std::uint64_t kUnitLows = ~kUnitHighs;
+
+inline std::uint64_t ZeroUnits(std::uint64_t word) { return ~(((word & kUnitLows) + kUnitLows) | word | kUnitLows); }
+
+inline std::uint64_t NoTextUnits(std::uint64_t word) {
+    const std::uint64_t below = ~(((word & kUnitLows) + kUnitOnes * (0x8000 - 0x21)) | word) & kUnitHighs;  // < '!'
+    return below | ZeroUnits(word ^ (kUnitOnes * u'"')) | ZeroUnits(word ^ (kUnitOnes * u'='));
+}
+
+// Four units from s, unit k in bits 16k to 16k + 15 whatever the byte order.
+inline std::uint64_t LoadUnits(const char16_t* s) {
+    return std::uint64_t{s[0]} | std::uint64_t{s[1]} << 16 | std::uint64_t{s[2]} << 32 | std::uint64_t{s[3]} << 48;
 }
 
 // The token being built. While its characters lie side by side in the line it is a view into
@@ -85,12 +105,54 @@ private:
 
 void Tokenize(std::u16string_view line, TokenLine& out) {
     const std::size_t n = line.size();
-    if (out.joined.size() < n) out.joined.resize(n);
-    TokenBuilder token(line, out.joined.data());
     const char16_t* const s = line.data();
     int current = 0;
+    // The common line: tokens of text between blanks, each a view into the line, found four
+    // units at a time. The first quote, equals sign or other control character hands the rest
+    // to the general loop below.
+    std::size_t start = 0;  // of the token being read
+    std::size_t i = 0;       // where the general loop starts
+    // ends the token before blank p; false when there is no room for another token
+    const auto blank = [&](std::size_t p) {
+        if (p > start) {
+            out.tokens[static_cast<std::size_t>(current)] = std::u16string_view(s + start, p - start);
+            if (current + 1 == kMaxTokens) return false;
+            ++current;
+        }
+        start = p + 1;
+        return true;
+    };
+    for (; i + 4 <= n; i += 4) {
+        for (std::uint64_t flags = NoTextUnits(LoadUnits(s + i)); flags != 0; flags &= flags - 1) {
+            const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(flags) / 16);
+            if (s[p] != u' ' && s[p] != u'\t') {
+                i = p;
+                goto general;
+            }
+            if (!blank(p)) {
+                out.count = kMaxTokens;  // ignore the rest
+                return;
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        const std::uint8_t k = ClassOf(s[i]);
+        if (k == kText) continue;
+        if (s[i] != u' ' && s[i] != u'\t') goto general;
+        if (!blank(i)) {
+            out.count = kMaxTokens;
+            return;
+        }
+    }
+    out.tokens[static_cast<std::size_t>(current)] = std::u16string_view(s + start, n - start);
+    out.count = current + 1;
+    return;
+
+general:
+    if (out.joined.size() < n) out.joined.resize(n);
+    TokenBuilder token(line, out.joined.data());
+    if (i > start) token.Append(start, i - start);
     bool separating = true;
-    std::size_t i = 0;
     while (i < n) {
         if (!separating) {
             // the rest of the line is one token: blanks, quotes and equals signs included,

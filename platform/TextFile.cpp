@@ -9,6 +9,10 @@
 
 #include "platform/Utf.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -43,19 +47,6 @@ std::uint64_t Breaks(std::uint64_t word) {
     return ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
 }
 
-// The high bit of each of the eight bytes that is CR, LF or 0x80 and above, and no other bit.
-std::uint64_t BreakOrHigh(std::uint64_t word) { return Breaks(word) | (word & kHighs); }
-
-// The index of the first byte whose high bit is set in a word of such flags, as the bytes lie
-// in memory.
-int FirstFlaggedByte(std::uint64_t flags) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return std::countr_zero(flags) / 8;
-    } else {
-        return std::countl_zero(flags) / 8;
-    }
-}
-
 // The first CR or LF from s on, or end.
 const char* FindBreak(const char* s, const char* end) {
     for (; end - s >= 8; s += 8) {
@@ -67,8 +58,40 @@ const char* FindBreak(const char* s, const char* end) {
     return s;
 }
 
+#if defined(__SSE2__)
+constexpr std::size_t kBlock = 16;  // bytes that WidenBlock takes
+
+// Widens the kBlock bytes at s into out, all of them; returns how many come before the first CR,
+// LF or byte of 0x80 and above, kBlock when none does.
+std::size_t WidenBlock(const char* s, char16_t* out) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+    const __m128i breaks =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(breaks, block)));  // high bits too
+    return stops == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(stops));
+}
+#else
+constexpr std::size_t kBlock = 8;  // bytes that WidenBlock takes
+
+// Widens the kBlock bytes at s into out, all of them; returns how many come before the first CR,
+// LF or byte of 0x80 and above, kBlock when none does.
+std::size_t WidenBlock(const char* s, char16_t* out) {
+    std::uint64_t word;
+    std::memcpy(&word, s, sizeof word);
+    for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<unsigned char>(s[k]);
+    const std::uint64_t stops = Breaks(word) | (word & kHighs);
+    if (stops == 0) return kBlock;
+    // the index of the first flagged byte as the bytes lie in memory
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(stops) : std::countl_zero(stops);
+    return static_cast<std::size_t>(bit / 8);
+}
+#endif
+
 // Splits bytes into lines as SplitLines splits text and decodes each into one reused buffer:
-// ASCII bytes are widened here, eight at a time, and the rest of a line from its first byte of
+// ASCII bytes are widened here, a block at a time, and the rest of a line from its first byte of
 // 0x80 or above goes to decodeRest(bytes, out), which appends its text and returns false when
 // some bytes were bad. CR and LF never occur inside a character of the encodings read so, so
 // each line decodes as it would within the whole text. Returns false when any line had bad bytes.
@@ -80,25 +103,20 @@ bool DecodeLines(std::string_view bytes, Sink sink, DecodeRest decodeRest) {
     const char* const end = s + bytes.size();
     while (s < end) {
         std::size_t used = 0;
-        // the hot loop of reading: most lines are short ASCII records, widened eight bytes at a
-        // time; the word that holds the break is widened whole, and the units past it ignored
-        for (; end - s >= 8; s += 8, used += 8) {
-            if (line.size() < used + 8) line.resize(2 * line.size());
-            std::uint64_t word;
-            std::memcpy(&word, s, sizeof word);
-            char16_t* o = line.data() + used;
-            for (int k = 0; k < 8; ++k) o[k] = static_cast<unsigned char>(s[k]);
-            const std::uint64_t hit = BreakOrHigh(word);
-            if (hit != 0) {
-                const int first = FirstFlaggedByte(hit);
-                s += first;
-                used += static_cast<std::size_t>(first);
-                break;
-            }
+        // the hot loop of reading: most lines are short ASCII records, widened a block at a time;
+        // the block that holds the break is widened whole, and the units past the break ignored
+        while (static_cast<std::size_t>(end - s) >= kBlock) {
+            if (line.size() < used + kBlock) line.resize(2 * line.size());
+            const std::size_t ascii = WidenBlock(s, line.data() + used);
+            s += ascii;
+            used += ascii;
+            if (ascii < kBlock) break;
         }
-        for (; s < end && !IsBreak(*s) && static_cast<unsigned char>(*s) < 0x80; ++s, ++used) {
-            if (line.size() == used) line.resize(2 * line.size());
-            line[used] = static_cast<unsigned char>(*s);
+        if (static_cast<std::size_t>(end - s) < kBlock) {  // the end of the file
+            for (; s < end && !IsBreak(*s) && static_cast<unsigned char>(*s) < 0x80; ++s, ++used) {
+                if (line.size() == used) line.resize(2 * line.size());
+                line[used] = static_cast<unsigned char>(*s);
+            }
         }
         if (s < end && !IsBreak(*s)) {  // a byte of 0x80 or above: the rest needs the decoder
             const char* stop = FindBreak(s, end);
