@@ -133,6 +133,26 @@ bool DecodeLines(std::string_view bytes, Sink sink, DecodeRest decodeRest) {
     return ok;
 }
 
+constexpr std::size_t kWritePiece = 1u << 18;  // bytes WriteTextFile encodes before it writes them
+
+// Encodes lines one by one as WriteTextFile writes them: the mark first in UTF-8, CR LF after
+// each line, one converter for all of them (UTF-8 is code page 65001 to it).
+class LineEncoder {
+public:
+    LineEncoder(TextEncoding encoding, std::string& out)
+        : encoder_(encoding == TextEncoding::Utf8 ? kUtf8CodePage : AnsiCodePage()) {
+        if (encoding == TextEncoding::Utf8) out += kUtf8Mark;
+    }
+
+    void Append(std::u16string_view line, std::string& out) {
+        encoder_.Append(line, out);
+        out += "\r\n";
+    }
+
+private:
+    CodePageEncoder encoder_;
+};
+
 }  // namespace
 
 TextFile ReadTextFile(const std::u16string& path) {
@@ -157,9 +177,23 @@ ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, Lin
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
                           TextEncoding encoding) {
     try {
-        return ReplaceFileBytes(path, EncodeTextFile(lines, encoding));
+        ReplacingFile file(path);
+        if (file.Status() != WriteStatus::Ok) return file.Status();
+        // encoded and written a piece at a time, so the file's bytes are never held whole
+        std::string piece;
+        piece.reserve(2 * kWritePiece);
+        LineEncoder encoder(encoding, piece);
+        for (const std::u16string& line : lines) {
+            if (line.size() > kWritePiece) piece.reserve(piece.size() + line.size() + 2);  // a long line whole
+            encoder.Append(line, piece);
+            if (piece.size() < kWritePiece) continue;
+            if (!file.Write(piece)) return WriteStatus::IoError;
+            piece.clear();
+        }
+        if (!file.Write(piece)) return WriteStatus::IoError;
+        return file.Commit();
     } catch (const std::bad_alloc&) {
-        return WriteStatus::IoError;  // too large to hold; no file was created
+        return WriteStatus::IoError;  // too large to hold; the temporary file is gone
     }
 }
 
@@ -221,8 +255,14 @@ ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineS
     return ok ? ReadStatus::Ok : ReadStatus::BadBytes;
 }
 
+WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
+    ReplacingFile file(path);
+    if (file.Status() != WriteStatus::Ok) return file.Status();
+    if (!file.Write(bytes)) return WriteStatus::IoError;
+    return file.Commit();
+}
+
 std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding) {
-    const bool utf8 = encoding == TextEncoding::Utf8;
     // Reserve what the bytes can take, so the text is never moved while it grows: an ASCII unit
     // gives one byte, any other unit at most three in UTF-8 and mostly at most two in a code page
     std::size_t units = 0, wide = 0;
@@ -231,20 +271,9 @@ std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding e
         for (char16_t c : line) wide += c >= 0x80;
     }
     std::string bytes;
-    bytes.reserve(kUtf8Mark.size() + units + wide * (utf8 ? 2 : 1));
-    if (utf8) {
-        bytes += kUtf8Mark;
-        for (const std::u16string& line : lines) {
-            AppendUtf16ToUtf8(line, bytes);
-            bytes += "\r\n";
-        }
-        return bytes;
-    }
-    CodePageEncoder encoder(AnsiCodePage());
-    for (const std::u16string& line : lines) {
-        encoder.Append(line, bytes);
-        bytes += "\r\n";
-    }
+    bytes.reserve(kUtf8Mark.size() + units + wide * (encoding == TextEncoding::Utf8 ? 2 : 1));
+    LineEncoder encoder(encoding, bytes);
+    for (const std::u16string& line : lines) encoder.Append(line, bytes);
     return bytes;
 }
 

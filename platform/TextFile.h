@@ -57,8 +57,29 @@ private:
 
 // Reads a file's bytes whole (each platform has its own): Ok, NotFound or IoError.
 ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes);
-// Writes bytes into a fresh temporary file beside the target and renames it over the target
-// (each platform has its own); on any failure nothing is left behind.
+// A fresh temporary file beside a target, which Commit renames over the target; until then the
+// target is untouched, and a temporary file not committed is removed (each platform has its own).
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const std::u16string& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Ok once the temporary file is there, OpenFailed when it could not be created.
+    WriteStatus Status() const;
+    // Appends bytes to the temporary file; false when that failed.
+    bool Write(std::string_view bytes);
+    // Flushes the temporary file to the disk and renames it over the target: Ok or IoError.
+    WriteStatus Commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Writes bytes into a fresh temporary file beside the target and renames it over the target;
+// on any failure nothing is left behind.
 WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.

@@ -17,6 +17,7 @@
 using namespace std::literals;
 using platform::ReadStatus;
 using platform::TextEncoding;
+using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -214,6 +215,25 @@ TEST_F(CodePageFiles, EncodeAsTheJoinedText) {
             }
         }
     }
+}
+
+TEST_F(CodePageFiles, WriteWhatTheyEncodeInManyPieces) {
+    // a few megabytes, so the file is written in many pieces; lines of every length, some long
+    platform::SetAnsiCodePage(932);
+    Lines lines;
+    for (int i = 0; i < 40000; ++i) {
+        lines.push_back(u"ch 1 2 3 4 \"\u901A\u308A\u82AF " + std::u16string(static_cast<std::size_t>(i % 97), u'x'));
+        if (i % 5000 == 0) lines.push_back(std::u16string(300000, u'\u3042'));
+    }
+    TempDir dir;
+    const std::u16string path = dir.File(u"JWC_TEMP.TXT");
+    for (TextEncoding encoding : {TextEncoding::Ansi, TextEncoding::Utf8}) {
+        ASSERT_EQ(platform::WriteTextFile(path, lines, encoding), platform::WriteStatus::Ok);
+        const std::string bytes = ReadBytes(path);
+        EXPECT_GT(bytes.size(), 4u << 20);
+        EXPECT_TRUE(bytes == platform::EncodeTextFile(lines, encoding)) << "the file differs";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ public:
     ~FileDescriptor() { Close(); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
 
     bool Valid() const { return fd_ >= 0; }
     int Get() const { return fd_; }
@@ -219,22 +227,41 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     }
 }
 
-WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
+struct ReplacingFile::State {
     std::string target;
-    if (!NativePath(path, target)) return WriteStatus::OpenFailed;
     std::string temporary;
+    FileDescriptor file{-1};
+};
+
+ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
+    if (!NativePath(path, state_->target)) return;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-        temporary = Utf16ToUtf8(TemporaryPathFor(path, static_cast<unsigned long>(getpid())));
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        state_->temporary = Utf16ToUtf8(TemporaryPathFor(path, static_cast<unsigned long>(getpid())));
+        fd = open(state_->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    FileDescriptor file(fd);
-    if (!file.Valid()) return WriteStatus::OpenFailed;
-    const bool written = WriteAll(file.Get(), bytes) && fsync(file.Get()) == 0;
-    const bool closed = file.Close();
-    if (written && closed && rename(temporary.c_str(), target.c_str()) == 0) return WriteStatus::Ok;
-    unlink(temporary.c_str());
+    state_->file = FileDescriptor(fd);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!state_->file.Valid()) return;  // never created, or committed
+    state_->file.Close();
+    unlink(state_->temporary.c_str());
+}
+
+WriteStatus ReplacingFile::Status() const { return state_->file.Valid() ? WriteStatus::Ok : WriteStatus::OpenFailed; }
+
+bool ReplacingFile::Write(std::string_view bytes) { return state_->file.Valid() && WriteAll(state_->file.Get(), bytes); }
+
+WriteStatus ReplacingFile::Commit() {
+    if (!state_->file.Valid()) return WriteStatus::OpenFailed;
+    const bool flushed = fsync(state_->file.Get()) == 0;
+    const bool closed = state_->file.Close();
+    if (flushed && closed && rename(state_->temporary.c_str(), state_->target.c_str()) == 0) {
+        return WriteStatus::Ok;
+    }
+    unlink(state_->temporary.c_str());
     return WriteStatus::IoError;
 }
 

@@ -31,6 +31,14 @@ public:
     ~FileHandle() { Close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = other.handle_;
+            other.handle_ = INVALID_HANDLE_VALUE;
+        }
+        return *this;
+    }
 
     bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return handle_; }
@@ -194,26 +202,45 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     }
 }
 
-WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
-    if (!ValidPath(path)) return WriteStatus::OpenFailed;
+struct ReplacingFile::State {
+    std::u16string target;
     std::u16string temporary;
+    FileHandle file{INVALID_HANDLE_VALUE};
+};
+
+ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
+    if (!ValidPath(path)) return;
+    state_->target = path;
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTemporaryAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = TemporaryPathFor(path, GetCurrentProcessId());
-        handle = CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+        state_->temporary = TemporaryPathFor(path, GetCurrentProcessId());
+        handle = CreateFileW(Wide(state_->temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
         const DWORD error = GetLastError();
         if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    FileHandle file(handle);
-    if (!file.Valid()) return WriteStatus::OpenFailed;
-    const bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
-    const bool closed = file.Close();
-    if (written && closed &&
-        MoveFileExW(Wide(temporary), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    state_->file = FileHandle(handle);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!state_->file.Valid()) return;  // never created, or committed
+    state_->file.Close();
+    DeleteFileW(Wide(state_->temporary));
+}
+
+WriteStatus ReplacingFile::Status() const { return state_->file.Valid() ? WriteStatus::Ok : WriteStatus::OpenFailed; }
+
+bool ReplacingFile::Write(std::string_view bytes) { return state_->file.Valid() && WriteAll(state_->file.Get(), bytes); }
+
+WriteStatus ReplacingFile::Commit() {
+    if (!state_->file.Valid()) return WriteStatus::OpenFailed;
+    const bool flushed = FlushFileBuffers(state_->file.Get()) != 0;
+    const bool closed = state_->file.Close();
+    if (flushed && closed &&
+        MoveFileExW(Wide(state_->temporary), Wide(state_->target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return WriteStatus::Ok;
     }
-    DeleteFileW(Wide(temporary));
+    DeleteFileW(Wide(state_->temporary));
     return WriteStatus::IoError;
 }
 
