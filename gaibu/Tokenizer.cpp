@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace JwwGaibu {
 
@@ -101,22 +100,20 @@ private:
     bool inJoined_ = false;
 };
 
-}  // namespace
-
-void Tokenize(std::u16string_view line, TokenLine& out) {
-    const std::size_t n = line.size();
-    const char16_t* const s = line.data();
-    int current = 0;
-    // The common line: tokens of text between blanks, each a view into the line, found four
-    // units at a time. The first quote, equals sign or other control character hands the rest
-    // to the general loop below.
-    std::size_t start = 0;  // of the token being read
-    std::size_t i = 0;       // where the general loop starts
+// The common line: tokens of text between blanks and tabs, each a view into the line, found four
+// units at a time. Returns true when the line is done. Otherwise units from i on need the general
+// loop (a quote, an equals sign or another control character is there), and the token being
+// read, current, starts at start.
+bool TokenizeBetweenBlanks(const char16_t* s, std::size_t n, TokenLine& out, int& current, std::size_t& start,
+                           std::size_t& i) {
     // ends the token before blank p; false when there is no room for another token
     const auto blank = [&](std::size_t p) {
         if (p > start) {
             out.tokens[static_cast<std::size_t>(current)] = std::u16string_view(s + start, p - start);
-            if (current + 1 == kMaxTokens) return false;
+            if (current + 1 == kMaxTokens) {
+                out.count = kMaxTokens;  // ignore the rest
+                return false;
+            }
             ++current;
         }
         start = p + 1;
@@ -127,28 +124,31 @@ void Tokenize(std::u16string_view line, TokenLine& out) {
             const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(flags) / 16);
             if (s[p] != u' ' && s[p] != u'\t') {
                 i = p;
-                goto general;
+                return false;
             }
-            if (!blank(p)) {
-                out.count = kMaxTokens;  // ignore the rest
-                return;
-            }
+            if (!blank(p)) return true;
         }
     }
     for (; i < n; ++i) {
-        const std::uint8_t k = ClassOf(s[i]);
-        if (k == kText) continue;
-        if (s[i] != u' ' && s[i] != u'\t') goto general;
-        if (!blank(i)) {
-            out.count = kMaxTokens;
-            return;
-        }
+        if (ClassOf(s[i]) == kText) continue;
+        if (s[i] != u' ' && s[i] != u'\t') return false;
+        if (!blank(i)) return true;
     }
     out.tokens[static_cast<std::size_t>(current)] = std::u16string_view(s + start, n - start);
     out.count = current + 1;
-    return;
+    return true;
+}
 
-general:
+}  // namespace
+
+void Tokenize(std::u16string_view line, TokenLine& out) {
+    const std::size_t n = line.size();
+    const char16_t* const s = line.data();
+    int current = 0;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    if (TokenizeBetweenBlanks(s, n, out, current, start, i)) return;
+
     if (out.joined.size() < n) out.joined.resize(n);
     TokenBuilder token(line, out.joined.data());
     if (i > start) token.Append(start, i - start);

@@ -1,6 +1,5 @@
 #include "platform/TextFile.h"
 
-#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
