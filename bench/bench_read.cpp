@@ -308,8 +308,11 @@ void Measure(const std::filesystem::path& p, const char* label) {
 
         {
             const auto t4 = Clock::now();
-            const platform::TextFile text = platform::ReadTextFile(p.u16string());
+            platform::TextEncoding encoding;
+            std::size_t units = 0;
+            platform::ReadTextLines(path, encoding, [&units](std::u16string_view line) { units += line.size(); });
             decodeBest = std::min(decodeBest, Seconds(Clock::now() - t4));
+            if (units == 0 && lines > 1) std::printf("  (nothing decoded)\n");
         }
 
         auto* jg = new JwwGaibu::TJGdata;
@@ -331,7 +334,7 @@ void Measure(const std::filesystem::path& p, const char* label) {
     std::printf("  %.1f MB, %zu lines, %d entities\n", static_cast<double>(size) / 1e6, lines, entities);
     std::printf("  floor (read whole + memchr split): %8.1f ms\n", floorBest * 1e3);
     std::printf("  OpenTempFile:                      %8.1f ms\n", readBest * 1e3);
-    std::printf("    of which the platform's ReadTextFile (read, decode, split): %.1f ms\n", decodeBest * 1e3);
+    std::printf("    of which the platform's ReadTextLines (read, split, decode): %.1f ms\n", decodeBest * 1e3);
     std::printf("  ratio: %.2f (target at most 3)\n", readBest / floorBest);
     std::printf("  model memory per entity: %.0f bytes kept, %.0f bytes at the peak of reading\n",
                 keptPerEntity, peakPerEntity);

@@ -14,6 +14,7 @@
 
 #include "gaibu/JwwGaibu.h"
 #include "platform/Files.h"
+#include "platform/TextFile.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -150,7 +151,7 @@ double NumbersAlone(const std::vector<Entity>& list, std::size_t& units) {
 }
 
 struct Times {
-    double queue = 1e30, save = 1e30, numbers = 1e30, floor = 1e30, atomic = 1e30;
+    double queue = 1e30, save = 1e30, numbers = 1e30, floor = 1e30, atomic = 1e30, replace = 1e30;
     std::size_t bytes = 0;
     int lines = 0;
 };
@@ -188,12 +189,18 @@ Times Measure(const fs::path& folder, const std::vector<Entity>& list, bool utf8
         const Clock::time_point t6 = Clock::now();
         if (fs::file_size(plain) != bytes.size()) std::printf("  (one-line file differs in size)\n");
 
+        // the same bytes as they are through the atomic replace: written, flushed, renamed
+        const Clock::time_point t7 = Clock::now();
+        platform::ReplaceFileBytes(plain.u16string(), bytes);
+        const Clock::time_point t8 = Clock::now();
+
         std::size_t units = 0;
         best.numbers = std::min(best.numbers, NumbersAlone(list, units));
         best.queue = std::min(best.queue, Seconds(t1 - t0));
         best.save = std::min(best.save, Seconds(t2 - t1));
         best.floor = std::min(best.floor, Seconds(t4 - t3));
         best.atomic = std::min(best.atomic, Seconds(t6 - t5));
+        best.replace = std::min(best.replace, Seconds(t8 - t7));
         best.bytes = bytes.size();
         best.lines = jg.t_MemN;
         fs::remove(target);
@@ -206,11 +213,15 @@ void Report(const char* name, const Times& t) {
     std::printf("%s: %d lines, %zu bytes\n", name, t.lines, t.bytes);
     std::printf("  queue %7.1f ms (DToStr of its numbers alone: %.1f ms)   save %7.1f ms\n", t.queue * 1e3,
                 t.numbers * 1e3, t.save * 1e3);
-    std::printf("  the same bytes in one write: %.1f ms; as one line through the atomic replace: %.1f ms\n",
-                t.floor * 1e3, t.atomic * 1e3);
+    std::printf("  the same bytes in one write: %.1f ms; written, flushed and renamed: %.1f ms;\n", t.floor * 1e3,
+                t.replace * 1e3);
+    std::printf("  as one line through the atomic replace (encoded, written, flushed, renamed): %.1f ms\n",
+                t.atomic * 1e3);
     std::printf("  ratio queue+save / one write: %.2f (target <= 3)\n", (t.queue + t.save) / t.floor);
     std::printf("  ratio queue+save / one atomic call: %.2f   save / one atomic call: %.2f\n",
                 (t.queue + t.save) / t.atomic, t.save / t.atomic);
+    std::printf("  ratio queue+save / bytes flushed and renamed: %.2f   save / bytes flushed and renamed: %.2f\n",
+                (t.queue + t.save) / t.replace, t.save / t.replace);
 }
 
 }  // namespace

@@ -55,15 +55,15 @@ int Find(u16string_view t0, u16string_view code) {
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     if (!MyFunc::FileExist(fn)) return false;
-    const platform::TextFile file = platform::ReadTextFile(fn);
+    // Each line is read as it is decoded, so the decoded text is never held whole.
+    TokenLine tokens;
+    platform::TextEncoding encoding = platform::TextEncoding::Ansi;
+    const platform::ReadStatus status =
+        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, tokens); });
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
     // byte should not cost the user the whole selection.
-    if (file.status != platform::ReadStatus::Ok && file.status != platform::ReadStatus::BadBytes) {
-        return false;
-    }
-    MojiCode = file.encoding == platform::TextEncoding::Utf8;
-    TokenLine tokens;
-    for (std::size_t i = 0; i < file.LineCount(); ++i) ReadTempLine(file.Line(i), tokens);
+    if (status != platform::ReadStatus::Ok && status != platform::ReadStatus::BadBytes) return false;
+    MojiCode = encoding == platform::TextEncoding::Utf8;
     return false;
 }
 
@@ -71,7 +71,8 @@ void TJGdata::ReadTempLine(u16string_view line, TokenLine& t) {
     Tokenize(line, t);
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
-    if (t0.size() >= 5 && t0.find(u"file=") != u16string_view::npos) {
+    // an equals sign makes the rest of the line one token, so "file=" can only be in a lone t0
+    if (t.count == 1 && t0.size() >= 5 && t0.find(u"file=") != u16string_view::npos) {
         ZumenFile.assign(t0.substr(5));
         return;
     }

@@ -1,5 +1,6 @@
 #include "gaibu/Tokenizer.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,24 @@ constexpr std::array<std::uint8_t, 128> kClasses = MakeClasses();  // other code
 
 inline std::uint8_t ClassOf(char16_t c) {
     return c < 128 ? kClasses[c] : std::uint8_t{kText};
+}
+
+// Four code units at a time: the high bit of each unit that is no text (a control character, a
+// blank, a quote or an equals sign), and no other bit. No carry crosses a unit.
+constexpr std::uint64_t kUnitOnes = 0x0001000100010001u;
+constexpr std::uint64_t kUnitHighs = 0x8000800080008000u;
+constexpr std::uint64_t kUnitLows = ~kUnitHighs;
+
+inline std::uint64_t ZeroUnits(std::uint64_t word) { return ~(((word & kUnitLows) + kUnitLows) | word | kUnitLows); }
+
+inline std::uint64_t NoTextUnits(std::uint64_t word) {
+    const std::uint64_t below = ~(((word & kUnitLows) + kUnitOnes * (0x8000 - 0x21)) | word) & kUnitHighs;  // < '!'
+    return below | ZeroUnits(word ^ (kUnitOnes * u'"')) | ZeroUnits(word ^ (kUnitOnes * u'='));
+}
+
+// Four units from s, unit k in bits 16k to 16k + 15 whatever the byte order.
+inline std::uint64_t LoadUnits(const char16_t* s) {
+    return std::uint64_t{s[0]} | std::uint64_t{s[1]} << 16 | std::uint64_t{s[2]} << 32 | std::uint64_t{s[3]} << 48;
 }
 
 // The token being built. While its characters lie side by side in the line it is a view into
@@ -81,16 +100,59 @@ private:
     bool inJoined_ = false;
 };
 
+// The common line: tokens of text between blanks and tabs, each a view into the line, found four
+// units at a time. Returns true when the line is done. Otherwise units from i on need the general
+// loop (a quote, an equals sign or another control character is there), and the token being
+// read, current, starts at start.
+bool TokenizeBetweenBlanks(const char16_t* s, std::size_t n, TokenLine& out, int& current, std::size_t& start,
+                           std::size_t& i) {
+    // ends the token before blank p; false when there is no room for another token
+    const auto blank = [&](std::size_t p) {
+        if (p > start) {
+            out.tokens[static_cast<std::size_t>(current)] = std::u16string_view(s + start, p - start);
+            if (current + 1 == kMaxTokens) {
+                out.count = kMaxTokens;  // ignore the rest
+                return false;
+            }
+            ++current;
+        }
+        start = p + 1;
+        return true;
+    };
+    for (; i + 4 <= n; i += 4) {
+        for (std::uint64_t flags = NoTextUnits(LoadUnits(s + i)); flags != 0; flags &= flags - 1) {
+            const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(flags) / 16);
+            if (s[p] != u' ' && s[p] != u'\t') {
+                i = p;
+                return false;
+            }
+            if (!blank(p)) return true;
+        }
+    }
+    for (; i < n; ++i) {
+        if (ClassOf(s[i]) == kText) continue;
+        if (s[i] != u' ' && s[i] != u'\t') return false;
+        if (!blank(i)) return true;
+    }
+    out.tokens[static_cast<std::size_t>(current)] = std::u16string_view(s + start, n - start);
+    out.count = current + 1;
+    return true;
+}
+
 }  // namespace
 
 void Tokenize(std::u16string_view line, TokenLine& out) {
     const std::size_t n = line.size();
-    if (out.joined.size() < n) out.joined.resize(n);
-    TokenBuilder token(line, out.joined.data());
     const char16_t* const s = line.data();
     int current = 0;
-    bool separating = true;
+    std::size_t start = 0;
     std::size_t i = 0;
+    if (TokenizeBetweenBlanks(s, n, out, current, start, i)) return;
+
+    if (out.joined.size() < n) out.joined.resize(n);
+    TokenBuilder token(line, out.joined.data());
+    if (i > start) token.Append(start, i - start);
+    bool separating = true;
     while (i < n) {
         if (!separating) {
             // the rest of the line is one token: blanks, quotes and equals signs included,

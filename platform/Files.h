@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -45,6 +47,32 @@ struct TextFile {
 // Reads a text file whole, decided by its byte-order mark. A last line without a
 // break counts; a final break adds no empty line.
 TextFile ReadTextFile(const std::u16string& path);
+
+// A reference to something callable with one line; it owns nothing, so it lives no longer
+// than the call it is passed to, and it allocates nothing.
+class LineSink {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, LineSink> &&
+                 std::is_invocable_v<F&, std::u16string_view>)
+    LineSink(F&& f) noexcept  // implicit: a lambda is passed as it is
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* object, std::u16string_view line) {
+              (*static_cast<std::remove_reference_t<F>*>(object))(line);
+          }) {}
+
+    void operator()(std::u16string_view line) const { call_(object_, line); }
+
+private:
+    void* object_;
+    void (*call_)(void*, std::u16string_view);
+};
+
+// Reads a text file as ReadTextFile does, with the same lines and the same status, but hands
+// the lines to sink one by one instead of keeping the decoded text: a line's view is valid only
+// during its call. encoding is set before the first line. NotFound and IoError come before any
+// line, except an IoError for memory running out while a line is decoded.
+ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink);
 
 enum class WriteStatus {
     Ok,          // the target now holds exactly the lines

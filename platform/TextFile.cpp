@@ -1,8 +1,16 @@
 #include "platform/TextFile.h"
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "platform/Utf.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -11,6 +19,9 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
 
 void AppendHex(unsigned long value, std::u16string& out) {
     char16_t digits[2 * sizeof value];
@@ -22,7 +33,168 @@ void AppendHex(unsigned long value, std::u16string& out) {
     while (n > 0) out.push_back(digits[--n]);
 }
 
+bool IsBreak(char b) { return b == '\r' || b == '\n'; }
+
+// The high bit of each byte of word that is zero, and no other bit.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+    constexpr std::uint64_t kLows = ~kHighs;
+    return ~(((word & kLows) + kLows) | word | kLows);  // no carry crosses a byte
+}
+
+// The high bit of each of the eight bytes that is CR or LF, and no other bit.
+std::uint64_t Breaks(std::uint64_t word) {
+    return ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
+}
+
+// The first CR or LF from s on, or end.
+const char* FindBreak(const char* s, const char* end) {
+    for (; end - s >= 8; s += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s, sizeof word);
+        if (Breaks(word) != 0) break;
+    }
+    while (s < end && !IsBreak(*s)) ++s;
+    return s;
+}
+
+#if defined(__SSE2__)
+constexpr std::size_t kBlock = 16;  // bytes that WidenBlock takes
+
+// Widens the kBlock bytes at s into out, all of them; returns how many come before the first CR,
+// LF or byte of 0x80 and above, kBlock when none does.
+std::size_t WidenBlock(const char* s, char16_t* out) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+    const __m128i breaks =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(breaks, block)));  // high bits too
+    return stops == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(stops));
+}
+#else
+constexpr std::size_t kBlock = 8;  // bytes that WidenBlock takes
+
+// Widens the kBlock bytes at s into out, all of them; returns how many come before the first CR,
+// LF or byte of 0x80 and above, kBlock when none does.
+std::size_t WidenBlock(const char* s, char16_t* out) {
+    std::uint64_t word;
+    std::memcpy(&word, s, sizeof word);
+    for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<unsigned char>(s[k]);
+    const std::uint64_t stops = Breaks(word) | (word & kHighs);
+    if (stops == 0) return kBlock;
+    // the index of the first flagged byte as the bytes lie in memory
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(stops) : std::countl_zero(stops);
+    return static_cast<std::size_t>(bit / 8);
+}
+#endif
+
+// Splits bytes into lines as SplitLines splits text and decodes each into one reused buffer:
+// ASCII bytes are widened here, a block at a time, and the rest of a line from its first byte of
+// 0x80 or above goes to decodeRest(bytes, out), which appends its text and returns false when
+// some bytes were bad. CR and LF never occur inside a character of the encodings read so, so
+// each line decodes as it would within the whole text. Returns false when any line had bad bytes.
+template <class Sink, class DecodeRest>
+bool DecodeLines(std::string_view bytes, Sink sink, DecodeRest decodeRest) {
+    bool ok = true;
+    std::u16string line(64, u'\0');  // its size is the room; the line is its first `used` units
+    const char* s = bytes.data();
+    const char* const end = s + bytes.size();
+    while (s < end) {
+        std::size_t used = 0;
+        // the hot loop of reading: most lines are short ASCII records, widened a block at a time;
+        // the block that holds the break is widened whole, and the units past the break ignored
+        while (static_cast<std::size_t>(end - s) >= kBlock) {
+            if (line.size() < used + kBlock) line.resize(2 * line.size());
+            const std::size_t ascii = WidenBlock(s, line.data() + used);
+            s += ascii;
+            used += ascii;
+            if (ascii < kBlock) break;
+        }
+        if (static_cast<std::size_t>(end - s) < kBlock) {  // the end of the file
+            for (; s < end && !IsBreak(*s) && static_cast<unsigned char>(*s) < 0x80; ++s, ++used) {
+                if (line.size() == used) line.resize(2 * line.size());
+                line[used] = static_cast<unsigned char>(*s);
+            }
+        }
+        if (s < end && !IsBreak(*s)) {  // a byte of 0x80 or above: the rest needs the decoder
+            const char* stop = FindBreak(s, end);
+            line.resize(used);
+            ok = decodeRest(std::string_view(s, static_cast<std::size_t>(stop - s)), line) && ok;
+            used = line.size();
+            if (line.size() < 64) line.resize(64);
+            s = stop;
+        }
+        sink(std::u16string_view(line.data(), used));
+        if (s == end) break;
+        s += *s == '\r' && s + 1 < end && s[1] == '\n' ? 2 : 1;  // CR LF is one break
+    }
+    return ok;
+}
+
+constexpr std::size_t kWritePiece = 1u << 18;  // bytes WriteTextFile encodes before it writes them
+
+// Encodes lines one by one as WriteTextFile writes them: the mark first in UTF-8, CR LF after
+// each line, one converter for all of them (UTF-8 is code page 65001 to it).
+class LineEncoder {
+public:
+    LineEncoder(TextEncoding encoding, std::string& out)
+        : encoder_(encoding == TextEncoding::Utf8 ? kUtf8CodePage : AnsiCodePage()) {
+        if (encoding == TextEncoding::Utf8) out += kUtf8Mark;
+    }
+
+    void Append(std::u16string_view line, std::string& out) {
+        encoder_.Append(line, out);
+        out += "\r\n";
+    }
+
+private:
+    CodePageEncoder encoder_;
+};
+
 }  // namespace
+
+TextFile ReadTextFile(const std::u16string& path) {
+    TextFile file;
+    Buffer bytes;
+    file.status = ReadFileBytes(path, bytes);
+    if (file.status != ReadStatus::Ok) return file;
+    try {
+        return DecodeTextFile(bytes.View());
+    } catch (const std::bad_alloc&) {
+        return TextFile{};  // too large to hold
+    }
+}
+
+ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink) {
+    Buffer bytes;
+    const ReadStatus status = ReadFileBytes(path, bytes);
+    if (status != ReadStatus::Ok) return status;
+    return DecodeTextLines(bytes.View(), encoding, sink);
+}
+
+WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
+                          TextEncoding encoding) {
+    try {
+        ReplacingFile file(path);
+        if (file.Status() != WriteStatus::Ok) return file.Status();
+        // encoded and written a piece at a time, so the file's bytes are never held whole
+        std::string piece;
+        piece.reserve(2 * kWritePiece);
+        LineEncoder encoder(encoding, piece);
+        for (const std::u16string& line : lines) {
+            if (line.size() > kWritePiece) piece.reserve(piece.size() + line.size() + 2);  // a long line whole
+            encoder.Append(line, piece);
+            if (piece.size() < kWritePiece) continue;
+            if (!file.Write(piece)) return WriteStatus::IoError;
+            piece.clear();
+        }
+        if (!file.Write(piece)) return WriteStatus::IoError;
+        return file.Commit();
+    } catch (const std::bad_alloc&) {
+        return WriteStatus::IoError;  // too large to hold; the temporary file is gone
+    }
+}
 
 TextFile DecodeTextFile(std::string_view bytes) {
     TextFile file;
@@ -45,18 +217,62 @@ TextFile DecodeTextFile(std::string_view bytes) {
     return file;
 }
 
-std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding) {
-    std::size_t size = 0;
-    for (const std::u16string& line : lines) size += line.size() + 2;
-    std::u16string text;
-    text.reserve(size);
-    for (const std::u16string& line : lines) {
-        text += line;
-        text += u"\r\n";
+ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineSink sink) {
+    bool ok = true;
+    if (bytes.starts_with(kUtf16LEMark) || bytes.starts_with(kUtf16BEMark)) {
+        TextFile file;
+        try {
+            file = DecodeTextFile(bytes);  // rare: decoded whole, then handed over line by line
+        } catch (const std::bad_alloc&) {
+            return ReadStatus::IoError;
+        }
+        encoding = file.encoding;
+        for (std::size_t i = 0; i < file.LineCount(); ++i) sink(file.Line(i));
+        return file.status;
     }
-    if (encoding != TextEncoding::Utf8) return EncodeCodePage(text, AnsiCodePage());
-    std::string bytes(kUtf8Mark);
-    bytes += Utf16ToUtf8(text);
+    bool inSink = false;  // what the sink throws is the caller's own
+    const auto handOver = [&](std::u16string_view line) {
+        inSink = true;
+        sink(line);
+        inSink = false;
+    };
+    try {
+        if (bytes.starts_with(kUtf8Mark)) {
+            encoding = TextEncoding::Utf8;
+            ok = DecodeLines(bytes.substr(kUtf8Mark.size()), handOver, AppendUtf8ToUtf16);
+        } else {
+            encoding = TextEncoding::Ansi;
+            CodePageDecoder decoder(AnsiCodePage());
+            ok = DecodeLines(bytes, handOver, [&decoder](std::string_view rest, std::u16string& out) {
+                return decoder.Append(rest, out);
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        if (inSink) throw;
+        return ReadStatus::IoError;  // a line too long to hold
+    }
+    return ok ? ReadStatus::Ok : ReadStatus::BadBytes;
+}
+
+WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
+    ReplacingFile file(path);
+    if (file.Status() != WriteStatus::Ok) return file.Status();
+    if (!file.Write(bytes)) return WriteStatus::IoError;
+    return file.Commit();
+}
+
+std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding) {
+    // Reserve what the bytes can take, so the text is never moved while it grows: an ASCII unit
+    // gives one byte, any other unit at most three in UTF-8 and mostly at most two in a code page
+    std::size_t units = 0, wide = 0;
+    for (const std::u16string& line : lines) {
+        units += line.size() + 2;
+        for (char16_t c : line) wide += c >= 0x80;
+    }
+    std::string bytes;
+    bytes.reserve(kUtf8Mark.size() + units + wide * (encoding == TextEncoding::Utf8 ? 2 : 1));
+    LineEncoder encoder(encoding, bytes);
+    for (const std::u16string& line : lines) encoder.Append(line, bytes);
     return bytes;
 }
 

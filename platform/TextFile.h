@@ -23,8 +23,69 @@ struct Buffer {
     std::string_view View() const { return std::string_view(data.get(), size); }
 };
 
+// Decodes pieces of text in one code page, set up once for all of them (each platform has its own).
+class CodePageDecoder {
+public:
+    explicit CodePageDecoder(unsigned codePage);
+    ~CodePageDecoder();
+    CodePageDecoder(const CodePageDecoder&) = delete;
+    CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+
+    // Appends what DecodeCodePage gives for bytes; false when some bytes became U+FFFD.
+    bool Append(std::string_view bytes, std::u16string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Encodes pieces of text in one code page, set up once for all of them (each platform has its own).
+class CodePageEncoder {
+public:
+    explicit CodePageEncoder(unsigned codePage);
+    ~CodePageEncoder();
+    CodePageEncoder(const CodePageEncoder&) = delete;
+    CodePageEncoder& operator=(const CodePageEncoder&) = delete;
+
+    // Appends what EncodeCodePage gives for text.
+    void Append(std::u16string_view text, std::string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Reads a file's bytes whole (each platform has its own): Ok, NotFound or IoError.
+ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes);
+// A fresh temporary file beside a target, which Commit renames over the target; until then the
+// target is untouched, and a temporary file not committed is removed (each platform has its own).
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const std::u16string& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Ok once the temporary file is there, OpenFailed when it could not be created.
+    WriteStatus Status() const;
+    // Appends bytes to the temporary file; false when that failed.
+    bool Write(std::string_view bytes);
+    // Flushes the temporary file to the disk and renames it over the target: Ok or IoError.
+    WriteStatus Commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Writes bytes into a fresh temporary file beside the target and renames it over the target;
+// on any failure nothing is left behind.
+WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
+
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.
 TextFile DecodeTextFile(std::string_view bytes);
+// Decodes a whole file's bytes as ReadTextLines describes; Ok or BadBytes.
+ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineSink sink);
 // The bytes WriteTextFile writes: each line and CR LF, UTF-8 with its mark or the ANSI code page.
 std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding);
 // Splits at CR LF, lone CR and lone LF; a final break adds no empty line.

@@ -106,16 +106,22 @@ void EncodeUtf8Run(std::u16string_view run, std::string& out) {
 std::u16string Utf8ToUtf16(std::string_view bytes, bool& ok) {
     std::u16string text;
     text.reserve(bytes.size());
-    ok = DecodeAsciiRuns(bytes, text, DecodeUtf8Run);
+    ok = AppendUtf8ToUtf16(bytes, text);
     return text;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
-    EncodeAsciiRuns(text, bytes, EncodeUtf8Run);
+    AppendUtf16ToUtf8(text, bytes);
     return bytes;
 }
+
+bool AppendUtf8ToUtf16(std::string_view bytes, std::u16string& out) {
+    return DecodeAsciiRuns(bytes, out, DecodeUtf8Run);
+}
+
+void AppendUtf16ToUtf8(std::u16string_view text, std::string& out) { EncodeAsciiRuns(text, out, EncodeUtf8Run); }
 
 std::u16string Utf16BytesToUtf16(std::string_view bytes, bool bigEndian, bool& ok) {
     std::u16string text(bytes.size() / 2, u'\0');

@@ -292,6 +292,33 @@ TEST(NumberRead, AgreesWithTheExtendedReadingOfTheCLibrary) {
     }
 }
 
+// The short numbers that fill exchange files, up to 19 digits without an exponent, read as the
+// extended reading rounds them, and as the same digits do with an exponent after them.
+TEST(NumberRead, ShortDecimalsAgreeWithTheExtendedReadingOfTheCLibrary) {
+    std::mt19937 rng(2024);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = rng() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 19);
+        const int point = static_cast<int>(rng() % (digits + 2));  // digits + 1: no full stop
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + (rng() % 3 == 0 ? 0 : rng() % 10));
+        }
+        const double expected = static_cast<double>(std::strtold(text.c_str(), nullptr));
+        ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(expected)) << text;
+        ASSERT_EQ(Bits(StrToD(Widen(text + "e0"))), Bits(expected)) << text;
+    }
+    EXPECT_EQ(Bits(StrToD(u"-0")), Bits(-0.0));
+    EXPECT_EQ(Bits(StrToD(u"-0.000")), Bits(-0.0));
+    EXPECT_EQ(StrToD(u"5."), 5.0);
+    EXPECT_EQ(StrToD(u"-.5"), -0.5);
+    EXPECT_EQ(StrToD(u"."), 0.0);
+    EXPECT_EQ(StrToD(u"1.2.3"), 0.0);
+    EXPECT_EQ(StrToD(u"9999999999999999999"), 9999999999999999999.0);     // 19 digits
+    EXPECT_EQ(StrToD(u"99999999999999999999"), 99999999999999999999.0);   // 20: the general path
+    EXPECT_EQ(StrToD(u"0.1"), 0x1.999999999999ap-4);
+}
+
 // Up to 1200 digits, with exponents that put the value anywhere from below the smallest
 // subnormal to beyond the largest double: the exact path at its widest.
 TEST(NumberRead, LongTextsAgreeWithTheExtendedReadingOfTheCLibrary) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,45 @@ TEST(Tokenizer, TakesAHugeLineInOnePass) {
     Tokenize(line, t);
     ASSERT_EQ(t.count, 6);
     EXPECT_EQ(t[5].size(), 2'000'000u - 1);
+}
+
+// The rules one character at a time, as plainly as they can be written.
+std::vector<std::u16string> SplitPlainly(std::u16string_view line) {
+    std::vector<std::u16string> tokens(1);
+    bool separating = true;
+    for (const char16_t c : line) {
+        if (!separating) {
+            if (c >= 0x20) tokens.back() += c;
+        } else if (c == u' ' || c == u'\t') {
+            if (!tokens.back().empty()) {
+                if (tokens.size() == static_cast<std::size_t>(kMaxTokens)) return tokens;
+                tokens.emplace_back();
+            }
+        } else if (c == u'"') {
+            separating = false;
+        } else if (c == u'=') {
+            tokens.back() += c;
+            separating = false;
+        } else if (c >= 0x20) {
+            tokens.back() += c;
+        }
+    }
+    return tokens;
+}
+
+TEST(Tokenizer, SplitsEveryMixAsTheRulesSay) {
+    // random lines of text, blanks, tabs, quotes, equals signs and control characters, so that
+    // every one of them falls at every place in the four-unit words the blanks are found in
+    const char16_t alphabet[] = {u'a', u'1', u'.', u'-', u' ', u' ', u' ', u'\t', u'"', u'=',
+                                 u'\x01', u'\0', u'\x1f', u'!', u'#', u'<', u'>', u'\u3042', u'\uFFFD', u'\x7f'};
+    std::mt19937 rng(7);
+    for (int i = 0; i < 100000; ++i) {
+        std::u16string line;
+        const int length = static_cast<int>(rng() % 40);
+        const unsigned kinds = i % 3 == 0 ? std::size(alphabet) : 8;  // most lines as the host writes them
+        for (int k = 0; k < length; ++k) line += alphabet[rng() % kinds];
+        ASSERT_EQ(Split(line), SplitPlainly(line)) << i;
+    }
 }
 
 }  // namespace

@@ -29,6 +29,32 @@ bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
+// The common short number: at most 19 digits, at most one full stop among them, nothing else.
+// Its digits make one integer exactly, so the one extended operation rounds the very value the
+// general path rounds, and gives the same double. False for anything else.
+bool ReadShortDecimal(const char16_t* p, const char16_t* end, double& r) {
+    if (end - p > 20) return false;
+    std::uint64_t mant = 0;
+    int digits = 0;
+    int fraction = -1;  // digits after the full stop; -1 before it
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned>(*p) - u'0';
+        if (d <= 9) {
+            mant = mant * 10 + d;  // wraps only past 19 digits, which are refused below
+            ++digits;
+            if (fraction >= 0) ++fraction;
+        } else if (*p == u'.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 19) return false;
+    const long double m = static_cast<long double>(mant);
+    r = mant == 0 ? 0.0 : static_cast<double>(fraction > 0 ? m / kPow10[fraction] : m);
+    return true;
+}
+
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
@@ -385,6 +411,8 @@ double StrToD(std::u16string_view s) {
     while (p < end && *p == u' ') ++p;
     bool negative = false;
     if (p < end && (*p == u'+' || *p == u'-')) negative = *p++ == u'-';
+    double shortValue = 0.0;
+    if (ReadShortDecimal(p, end, shortValue)) return negative ? -shortValue : shortValue;
 
     // digits go into a 19-digit integer while they fit; trailing zeros wait in a count
     std::uint64_t mant = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -43,6 +44,14 @@ public:
     ~FileDescriptor() { Close(); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
 
     bool Valid() const { return fd_ >= 0; }
     int Get() const { return fd_; }
@@ -90,27 +99,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-// Writes the bytes into a fresh temporary file beside the target, then renames it over the
-// target; on any failure the temporary file is removed.
-WriteStatus ReplaceFile(const std::u16string& path, std::string_view bytes) {
-    std::string target;
-    if (!NativePath(path, target)) return WriteStatus::OpenFailed;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-        temporary = Utf16ToUtf8(TemporaryPathFor(path, static_cast<unsigned long>(getpid())));
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    FileDescriptor file(fd);
-    if (!file.Valid()) return WriteStatus::OpenFailed;
-    const bool written = WriteAll(file.Get(), bytes) && fsync(file.Get()) == 0;
-    const bool closed = file.Close();
-    if (written && closed && rename(temporary.c_str(), target.c_str()) == 0) return WriteStatus::Ok;
-    unlink(temporary.c_str());
-    return WriteStatus::IoError;
 }
 
 std::string IconvName(unsigned codePage) { return "CP" + std::to_string(codePage); }
@@ -180,40 +168,101 @@ void EncodeCp932Run(Iconv& cd, std::u16string_view run, std::string& out) {
 
 }  // namespace
 
-TextFile ReadTextFile(const std::u16string& path) {
-    TextFile file;
-    std::string native;
-    if (!NativePath(path, native)) {
-        file.status = ReadStatus::NotFound;
-        return file;
+struct CodePageDecoder::State {
+    unsigned codePage;
+    std::optional<Iconv> cd;  // opened at the first run that needs it
+};
+
+CodePageDecoder::CodePageDecoder(unsigned codePage) : state_(new State{codePage, std::nullopt}) {}
+
+CodePageDecoder::~CodePageDecoder() = default;
+
+bool CodePageDecoder::Append(std::string_view bytes, std::u16string& out) {
+    const unsigned codePage = state_->codePage;
+    if (codePage == kUtf8CodePage) return AppendUtf8ToUtf16(bytes, out);
+    return DecodeAsciiRuns(bytes, out, [this, codePage](std::string_view run, std::u16string& text) {
+        std::optional<Iconv>& cd = state_->cd;
+        if (!cd) cd.emplace(kUtf16Native, IconvName(codePage).c_str());
+        return DecodeRun(*cd, codePage == 932, run, text);
+    });
+}
+
+struct CodePageEncoder::State {
+    unsigned codePage;
+    std::optional<Iconv> cd;  // opened at the first run that needs it
+};
+
+CodePageEncoder::CodePageEncoder(unsigned codePage) : state_(new State{codePage, std::nullopt}) {}
+
+CodePageEncoder::~CodePageEncoder() = default;
+
+void CodePageEncoder::Append(std::u16string_view text, std::string& out) {
+    const unsigned codePage = state_->codePage;
+    if (codePage == kUtf8CodePage) {
+        AppendUtf16ToUtf8(text, out);
+        return;
     }
+    EncodeAsciiRuns(text, out, [this, codePage](std::u16string_view run, std::string& bytes) {
+        std::optional<Iconv>& cd = state_->cd;
+        if (!cd) cd.emplace(IconvName(codePage).c_str(), kUtf16Native);
+        codePage == 932 ? EncodeCp932Run(*cd, run, bytes) : EncodeRun(*cd, run, bytes);
+    });
+}
+
+ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
+    std::string native;
+    if (!NativePath(path, native)) return ReadStatus::NotFound;
     // O_NONBLOCK: a FIFO must not hold the open; it is refused below
     FileDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.Valid()) {
-        file.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::IoError;
-        return file;
-    }
+    if (!fd.Valid()) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::IoError;
     struct stat info {};
     if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        file.status = S_ISDIR(info.st_mode) ? ReadStatus::NotFound : ReadStatus::IoError;
-        return file;
+        return S_ISDIR(info.st_mode) ? ReadStatus::NotFound : ReadStatus::IoError;
     }
     try {
-        Buffer bytes;
-        if (!ReadAll(fd.Get(), static_cast<std::size_t>(info.st_size), bytes)) return file;
-        return DecodeTextFile(bytes.View());
+        return ReadAll(fd.Get(), static_cast<std::size_t>(info.st_size), bytes) ? ReadStatus::Ok
+                                                                                : ReadStatus::IoError;
     } catch (const std::bad_alloc&) {
-        return TextFile{};  // too large to hold
+        return ReadStatus::IoError;  // too large to hold
     }
 }
 
-WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
-                          TextEncoding encoding) {
-    try {
-        return ReplaceFile(path, EncodeTextFile(lines, encoding));
-    } catch (const std::bad_alloc&) {
-        return WriteStatus::IoError;  // too large to hold; no file was created
+struct ReplacingFile::State {
+    std::string target;
+    std::string temporary;
+    FileDescriptor file{-1};
+};
+
+ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
+    if (!NativePath(path, state_->target)) return;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
+        state_->temporary = Utf16ToUtf8(TemporaryPathFor(path, static_cast<unsigned long>(getpid())));
+        fd = open(state_->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
     }
+    state_->file = FileDescriptor(fd);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!state_->file.Valid()) return;  // never created, or committed
+    state_->file.Close();
+    unlink(state_->temporary.c_str());
+}
+
+WriteStatus ReplacingFile::Status() const { return state_->file.Valid() ? WriteStatus::Ok : WriteStatus::OpenFailed; }
+
+bool ReplacingFile::Write(std::string_view bytes) { return state_->file.Valid() && WriteAll(state_->file.Get(), bytes); }
+
+WriteStatus ReplacingFile::Commit() {
+    if (!state_->file.Valid()) return WriteStatus::OpenFailed;
+    const bool flushed = fsync(state_->file.Get()) == 0;
+    const bool closed = state_->file.Close();
+    if (flushed && closed && rename(state_->temporary.c_str(), state_->target.c_str()) == 0) {
+        return WriteStatus::Ok;
+    }
+    unlink(state_->temporary.c_str());
+    return WriteStatus::IoError;
 }
 
 bool FileExists(const std::u16string& path) {
@@ -232,26 +281,16 @@ unsigned AnsiCodePage() { return ansiCodePage != 0 ? ansiCodePage : kDefaultAnsi
 void SetAnsiCodePage(unsigned codePage) { ansiCodePage = codePage; }
 
 std::u16string DecodeCodePage(std::string_view bytes, unsigned codePage, bool& ok) {
-    if (codePage == kUtf8CodePage) return Utf8ToUtf16(bytes, ok);
     std::u16string text;
     text.reserve(bytes.size());
-    Iconv cd(kUtf16Native, IconvName(codePage).c_str());
-    const bool cp932 = codePage == 932;
-    ok = DecodeAsciiRuns(bytes, text, [&](std::string_view run, std::u16string& out) {
-        return DecodeRun(cd, cp932, run, out);
-    });
+    ok = CodePageDecoder(codePage).Append(bytes, text);
     return text;
 }
 
 std::string EncodeCodePage(std::u16string_view text, unsigned codePage) {
-    if (codePage == kUtf8CodePage) return Utf16ToUtf8(text);
     std::string bytes;
     bytes.reserve(text.size());
-    Iconv cd(IconvName(codePage).c_str(), kUtf16Native);
-    const bool cp932 = codePage == 932;
-    EncodeAsciiRuns(text, bytes, [&](std::u16string_view run, std::string& out) {
-        cp932 ? EncodeCp932Run(cd, run, out) : EncodeRun(cd, run, out);
-    });
+    CodePageEncoder(codePage).Append(text, bytes);
     return bytes;
 }
 

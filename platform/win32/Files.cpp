@@ -31,6 +31,14 @@ public:
     ~FileHandle() { Close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = other.handle_;
+            other.handle_ = INVALID_HANDLE_VALUE;
+        }
+        return *this;
+    }
 
     bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return handle_; }
@@ -82,31 +90,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-// Writes the bytes into a fresh temporary file beside the target, then moves it over the
-// target; on any failure the temporary file is removed.
-WriteStatus ReplaceFile(const std::u16string& path, std::string_view bytes) {
-    if (!ValidPath(path)) return WriteStatus::OpenFailed;
-    std::u16string temporary;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < kTemporaryAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = TemporaryPathFor(path, GetCurrentProcessId());
-        handle = CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
-        const DWORD error = GetLastError();
-        if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    FileHandle file(handle);
-    if (!file.Valid()) return WriteStatus::OpenFailed;
-    const bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
-    const bool closed = file.Close();
-    if (written && closed &&
-        MoveFileExW(Wide(temporary), Wide(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return WriteStatus::Ok;
-    }
-    DeleteFileW(Wide(temporary));
-    return WriteStatus::IoError;
-}
-
 // Appends the strict decoding of bytes; false, with out unchanged, when some byte is invalid.
 bool DecodeStrict(std::string_view bytes, unsigned codePage, std::u16string& out) {
     if (bytes.empty()) return true;
@@ -146,40 +129,119 @@ bool DecodeEach(std::string_view run, unsigned codePage, std::u16string& out) {
     return ok;
 }
 
+// Appends the encoding of text, in pieces that WideCharToMultiByte can take.
+void AppendEncoded(std::u16string_view text, unsigned codePage, std::string& bytes) {
+    while (!text.empty()) {
+        std::size_t length = std::min(text.size(), kEncodeChunk);
+        const bool cutsPair = text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF;
+        if (length < text.size() && cutsPair) --length;  // keep surrogate pairs whole
+        const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
+        const int size = static_cast<int>(length);
+        const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, "?", nullptr);
+        const std::size_t used = bytes.size();
+        bytes.resize(used + static_cast<std::size_t>(n));
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, bytes.data() + used, n, "?", nullptr);
+        text.remove_prefix(length);
+    }
+}
+
 }  // namespace
 
-TextFile ReadTextFile(const std::u16string& path) {
-    TextFile file;
-    if (!ValidPath(path)) {
-        file.status = ReadStatus::NotFound;
-        return file;
+struct CodePageDecoder::State {
+    unsigned codePage;
+};
+
+CodePageDecoder::CodePageDecoder(unsigned codePage) : state_(new State{codePage}) {}
+
+CodePageDecoder::~CodePageDecoder() = default;
+
+bool CodePageDecoder::Append(std::string_view bytes, std::u16string& out) {
+    const unsigned codePage = state_->codePage;
+    if (codePage == kUtf8CodePage) return AppendUtf8ToUtf16(bytes, out);
+    // as DecodeCodePage after its first try: the code page's characters never span ASCII runs
+    return DecodeAsciiRuns(bytes, out, [codePage](std::string_view run, std::u16string& text) {
+        return DecodeStrict(run, codePage, text) || DecodeEach(run, codePage, text);
+    });
+}
+
+struct CodePageEncoder::State {
+    unsigned codePage;
+};
+
+CodePageEncoder::CodePageEncoder(unsigned codePage) : state_(new State{codePage}) {}
+
+CodePageEncoder::~CodePageEncoder() = default;
+
+void CodePageEncoder::Append(std::u16string_view text, std::string& out) {
+    const unsigned codePage = state_->codePage;
+    if (codePage == kUtf8CodePage) {
+        AppendUtf16ToUtf8(text, out);
+        return;
     }
+    // ASCII is the same in every ANSI code page: only the other runs need the system
+    EncodeAsciiRuns(text, out, [codePage](std::u16string_view run, std::string& bytes) {
+        AppendEncoded(run, codePage, bytes);
+    });
+}
+
+ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
+    if (!ValidPath(path)) return ReadStatus::NotFound;
     FileHandle handle(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle.Valid()) {
         const DWORD error = GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                              error == ERROR_INVALID_NAME || IsFolder(path);
-        file.status = missing ? ReadStatus::NotFound : ReadStatus::IoError;
-        return file;
+        return missing ? ReadStatus::NotFound : ReadStatus::IoError;
     }
-    if (GetFileType(handle.Get()) != FILE_TYPE_DISK) return file;  // a device or a pipe
+    if (GetFileType(handle.Get()) != FILE_TYPE_DISK) return ReadStatus::IoError;  // a device or a pipe
     try {
-        Buffer bytes;
-        if (!ReadAll(handle.Get(), bytes)) return file;
-        return DecodeTextFile(bytes.View());
+        return ReadAll(handle.Get(), bytes) ? ReadStatus::Ok : ReadStatus::IoError;
     } catch (const std::bad_alloc&) {
-        return TextFile{};  // too large to hold
+        return ReadStatus::IoError;  // too large to hold
     }
 }
 
-WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
-                          TextEncoding encoding) {
-    try {
-        return ReplaceFile(path, EncodeTextFile(lines, encoding));
-    } catch (const std::bad_alloc&) {
-        return WriteStatus::IoError;  // too large to hold; no file was created
+struct ReplacingFile::State {
+    std::u16string target;
+    std::u16string temporary;
+    FileHandle file{INVALID_HANDLE_VALUE};
+};
+
+ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
+    if (!ValidPath(path)) return;
+    state_->target = path;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < kTemporaryAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        state_->temporary = TemporaryPathFor(path, GetCurrentProcessId());
+        handle = CreateFileW(Wide(state_->temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+        const DWORD error = GetLastError();
+        if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
+    state_->file = FileHandle(handle);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!state_->file.Valid()) return;  // never created, or committed
+    state_->file.Close();
+    DeleteFileW(Wide(state_->temporary));
+}
+
+WriteStatus ReplacingFile::Status() const { return state_->file.Valid() ? WriteStatus::Ok : WriteStatus::OpenFailed; }
+
+bool ReplacingFile::Write(std::string_view bytes) { return state_->file.Valid() && WriteAll(state_->file.Get(), bytes); }
+
+WriteStatus ReplacingFile::Commit() {
+    if (!state_->file.Valid()) return WriteStatus::OpenFailed;
+    const bool flushed = FlushFileBuffers(state_->file.Get()) != 0;
+    const bool closed = state_->file.Close();
+    if (flushed && closed &&
+        MoveFileExW(Wide(state_->temporary), Wide(state_->target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return WriteStatus::Ok;
+    }
+    DeleteFileW(Wide(state_->temporary));
+    return WriteStatus::IoError;
 }
 
 bool FileExists(const std::u16string& path) {
@@ -220,18 +282,7 @@ std::u16string DecodeCodePage(std::string_view bytes, unsigned codePage, bool& o
 std::string EncodeCodePage(std::u16string_view text, unsigned codePage) {
     if (codePage == kUtf8CodePage) return Utf16ToUtf8(text);
     std::string bytes;
-    while (!text.empty()) {
-        std::size_t length = std::min(text.size(), kEncodeChunk);
-        const bool cutsPair = text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF;
-        if (length < text.size() && cutsPair) --length;  // keep surrogate pairs whole
-        const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
-        const int size = static_cast<int>(length);
-        const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, "?", nullptr);
-        const std::size_t used = bytes.size();
-        bytes.resize(used + static_cast<std::size_t>(n));
-        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide, size, bytes.data() + used, n, "?", nullptr);
-        text.remove_prefix(length);
-    }
+    AppendEncoded(text, codePage, bytes);
     return bytes;
 }
 

@@ -1,0 +1,239 @@
+// Reading line by line and encoding line by line give exactly what the whole-text functions give.
+#include "platform/Files.h"
+#include "platform/TextFile.h"
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TestFiles.h"
+
+using namespace std::literals;
+using platform::ReadStatus;
+using platform::TextEncoding;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+struct Streamed {
+    ReadStatus status = ReadStatus::IoError;
+    TextEncoding encoding = TextEncoding::Utf16BE;  // none of the results below start out right
+    Lines lines;
+};
+
+Streamed DecodeStreamed(std::string_view bytes) {
+    Streamed s;
+    s.status = platform::DecodeTextLines(bytes, s.encoding, [&s](std::u16string_view line) {
+        s.lines.emplace_back(line);
+    });
+    return s;
+}
+
+Lines LinesOf(const platform::TextFile& file) {
+    Lines lines;
+    for (std::size_t i = 0; i < file.LineCount(); ++i) lines.emplace_back(file.Line(i));
+    return lines;
+}
+
+// Streaming and whole-text decoding agree on the encoding, the status and every line.
+void ExpectSameAsWhole(std::string_view bytes, const std::string& label) {
+    const platform::TextFile whole = platform::DecodeTextFile(bytes);
+    const Streamed streamed = DecodeStreamed(bytes);
+    EXPECT_EQ(streamed.encoding, whole.encoding) << label;
+    EXPECT_EQ(streamed.status, whole.status) << label;
+    EXPECT_EQ(streamed.lines, LinesOf(whole)) << label;
+}
+
+std::string Printable(std::string_view bytes) {
+    std::string out;
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u >= 0x20 && u < 0x7F) {
+            out += b;
+        } else {
+            out += "\\x";
+            out += "0123456789ABCDEF"[u >> 4];
+            out += "0123456789ABCDEF"[u & 0xF];
+        }
+    }
+    return out;
+}
+
+class CodePageFiles : public ::testing::Test {
+protected:
+    void TearDown() override { platform::SetAnsiCodePage(0); }
+};
+
+// Bytes that break lines, cut characters or do not decode, each meant to meet a line break.
+const std::string_view kTricky[] = {
+    "\r\n"sv, "\r"sv, "\n"sv, "\n\r"sv, "\r\r\n"sv,
+    "\x95\x5C"sv,            // cp932: a trail byte in the ASCII range (a backslash)
+    "\x82\xA0"sv,            // cp932 hiragana a; in UTF-8 a lead byte and a lone trail byte
+    "\x81"sv,                // a lead byte alone, whatever follows
+    "\x80"sv,                // cp932 U+0080; never valid UTF-8
+    "\xA0\xFD"sv,            // cp932 unassigned
+    "\x85\x40"sv,            // cp932 unassigned pair
+    "\xE3\x81\x82"sv,        // UTF-8 hiragana a
+    "\xE3\x81"sv,            // UTF-8 cut short
+    "\xF0\x9F\x98\x80"sv,    // UTF-8 beyond the plane
+    "\xED\xA0\x80"sv,        // UTF-8 surrogate
+    "\xFF"sv,
+    "\0"sv,
+    "A"sv, "ab cd"sv, "0123456789abcdef"sv,
+};
+
+const std::string_view kMarks[] = {""sv, "\xEF\xBB\xBF"sv, "\xFF\xFE"sv, "\xFE\xFF"sv};
+
+TEST_F(CodePageFiles, StreamAsTheWholeTextOfEveryPairOfPieces) {
+    for (unsigned codePage : {932u, 65001u, 1252u}) {
+        platform::SetAnsiCodePage(codePage);
+        for (std::string_view mark : kMarks) {
+            for (std::string_view a : kTricky) {
+                for (std::string_view b : kTricky) {
+                    for (std::string_view c : {""sv, "\r\n"sv, "x"sv, "\x82"sv}) {
+                        const std::string bytes = std::string(mark) + std::string(a) + std::string(b) + std::string(c);
+                        ExpectSameAsWhole(bytes, std::to_string(codePage) + " " + Printable(bytes));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CodePageFiles, StreamAsTheWholeTextAtEveryOffsetOfTheWordScan) {
+    // every tricky piece at every position from the eight-byte words of the ASCII scan, in
+    // lines of every length around the word size
+    platform::SetAnsiCodePage(932);
+    for (std::string_view mark : {""sv, "\xEF\xBB\xBF"sv}) {
+        for (std::string_view piece : kTricky) {
+            for (std::size_t before = 0; before <= 17; ++before) {
+                for (std::size_t after : {0u, 1u, 7u, 8u, 9u, 20u}) {
+                    const std::string bytes = std::string(mark) + std::string(before, 'p') + std::string(piece) +
+                                              std::string(after, 'q') + "\r\n" + std::string(before, 'r');
+                    ExpectSameAsWhole(bytes, Printable(bytes));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CodePageFiles, StreamAsTheWholeTextOfMixedLines) {
+    // a few thousand random joins of the pieces, long lines and many short ones
+    std::mt19937 rng(20240611u);
+    for (unsigned codePage : {932u, 65001u}) {
+        platform::SetAnsiCodePage(codePage);
+        for (int file = 0; file < 300; ++file) {
+            std::string bytes(kMarks[rng() % 2]);
+            const int pieces = static_cast<int>(rng() % 200);
+            for (int i = 0; i < pieces; ++i) bytes += kTricky[rng() % std::size(kTricky)];
+            ExpectSameAsWhole(bytes, std::to_string(codePage) + " " + Printable(bytes));
+        }
+    }
+}
+
+TEST_F(CodePageFiles, StreamWhatTheyRead) {
+    // the whole-text results themselves, for a few of the cases above
+    platform::SetAnsiCodePage(932);
+    const Streamed cp932 = DecodeStreamed("A\x95\x5C\r\n\x81\n\x80\rB\x82");
+    EXPECT_EQ(cp932.encoding, TextEncoding::Ansi);
+    EXPECT_EQ(cp932.status, ReadStatus::BadBytes);
+    EXPECT_EQ(cp932.lines, (Lines{u"A\u8868", u"\uFFFD", u"\u0080", u"B\uFFFD"}));
+    const Streamed utf8 = DecodeStreamed("\xEF\xBB\xBF\xE3\x81\x82\r\n\xE3\x81\r\n\r\n");
+    EXPECT_EQ(utf8.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(utf8.status, ReadStatus::BadBytes);
+    EXPECT_EQ(utf8.lines, (Lines{u"\u3042", u"\uFFFD", u""}));
+    const Streamed utf16 = DecodeStreamed("\xFF\xFE" "A\0\r\0\n\0B\0"sv);
+    EXPECT_EQ(utf16.encoding, TextEncoding::Utf16LE);
+    EXPECT_EQ(utf16.status, ReadStatus::Ok);
+    EXPECT_EQ(utf16.lines, (Lines{u"A", u"B"}));
+    const Streamed nothing = DecodeStreamed("");
+    EXPECT_EQ(nothing.status, ReadStatus::Ok);
+    EXPECT_TRUE(nothing.lines.empty());
+}
+
+TEST_F(CodePageFiles, ReadLinesFromTheDiskAsReadTextFile) {
+    platform::SetAnsiCodePage(932);
+    TempDir dir;
+    const std::u16string path = dir.File(u"JWC_TEMP.TXT");
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += "ch 1 2 3 4 \"\x95\x5C" + std::string(i % 40, 'x') + "\r\n";
+    WriteBytes(path, bytes);
+    TextEncoding encoding = TextEncoding::Utf8;
+    Lines lines;
+    EXPECT_EQ(platform::ReadTextLines(path, encoding, [&lines](std::u16string_view l) { lines.emplace_back(l); }),
+              ReadStatus::Ok);
+    EXPECT_EQ(encoding, TextEncoding::Ansi);
+    EXPECT_EQ(lines, LinesOf(platform::ReadTextFile(path)));
+    EXPECT_EQ(lines.size(), 3000u);
+
+    std::filesystem::create_directory(dir.Native(u"folder"));
+    int calls = 0;
+    const auto count = [&calls](std::u16string_view) { ++calls; };
+    EXPECT_EQ(platform::ReadTextLines(dir.File(u"missing.txt"), encoding, count), ReadStatus::NotFound);
+    EXPECT_EQ(platform::ReadTextLines(dir.File(u"folder"), encoding, count), ReadStatus::NotFound);
+    EXPECT_EQ(platform::ReadTextLines(path + u'\0' + u"x", encoding, count), ReadStatus::NotFound);
+    EXPECT_EQ(calls, 0);
+}
+
+// ---- encoding line by line
+
+// What EncodeTextFile wrote when it joined the lines first.
+std::string EncodeJoined(const Lines& lines, TextEncoding encoding) {
+    std::u16string text;
+    for (const std::u16string& line : lines) text += line + u"\r\n";
+    if (encoding == TextEncoding::Utf8) return "\xEF\xBB\xBF" + platform::Utf16ToUtf8(text);
+    return platform::EncodeCodePage(text, platform::AnsiCodePage());
+}
+
+TEST_F(CodePageFiles, EncodeAsTheJoinedText) {
+    const Lines pieces = {
+        u"hq", u"", u"\u8868\u793A", u"\uFF71", u"\u00A5\u301C\u2212",  // cp932, and units it writes its own way
+        u"\U0001F600", u"\xD800", u"\xDC00", u"x\xD83D", u"\xDE00y",    // pairs and lone halves at both ends
+        u"\u00E9\u20AC", u"\u0080", u"ch 1 2 3 4 \"GL+1500 \u901A\u308A\u82AF", std::u16string(300, u'\u3042'),
+    };
+    std::vector<Lines> files = {{}, {u""}, pieces};
+    for (const std::u16string& a : pieces) {
+        for (const std::u16string& b : pieces) files.push_back({a, b});
+    }
+    for (unsigned codePage : {932u, 1252u, 65001u}) {
+        platform::SetAnsiCodePage(codePage);
+        for (const Lines& lines : files) {
+            for (TextEncoding encoding : {TextEncoding::Ansi, TextEncoding::Utf8}) {
+                EXPECT_EQ(platform::EncodeTextFile(lines, encoding), EncodeJoined(lines, encoding))
+                    << codePage << " " << lines.size() << " lines, first "
+                    << (lines.empty() ? "" : platform::Utf16ToUtf8(lines[0]));
+            }
+        }
+    }
+}
+
+TEST_F(CodePageFiles, WriteWhatTheyEncodeInManyPieces) {
+    // a few megabytes, so the file is written in many pieces; lines of every length, some long
+    platform::SetAnsiCodePage(932);
+    Lines lines;
+    for (int i = 0; i < 40000; ++i) {
+        lines.push_back(u"ch 1 2 3 4 \"\u901A\u308A\u82AF " + std::u16string(static_cast<std::size_t>(i % 97), u'x'));
+        if (i % 5000 == 0) lines.push_back(std::u16string(300000, u'\u3042'));
+    }
+    TempDir dir;
+    const std::u16string path = dir.File(u"JWC_TEMP.TXT");
+    for (TextEncoding encoding : {TextEncoding::Ansi, TextEncoding::Utf8}) {
+        ASSERT_EQ(platform::WriteTextFile(path, lines, encoding), platform::WriteStatus::Ok);
+        const std::string bytes = ReadBytes(path);
+        EXPECT_GT(bytes.size(), 4u << 20);
+        EXPECT_TRUE(bytes == platform::EncodeTextFile(lines, encoding)) << "the file differs";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+}  // namespace
