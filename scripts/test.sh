@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh all
+# One locale for every run: UTF-8, which Wine needs to map file names such as 図面.txt to the disk.
+# The steps that need a Japanese user's settings set their own.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
 jobs=$(nproc 2>/dev/null || echo 2)
 
 step() { printf '\n==== %s\n' "$*"; }
