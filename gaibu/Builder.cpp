@@ -128,30 +128,6 @@ void TJGdata::A_Attr(int att) {
 
 // ---- builder internals
 
-template <class T>
-T& TJGdata::AddEnt(int kind, std::vector<T>& list, int& count) {
-    AddEntNo(kind, count);
-    T& e = GrowAppend(list, count);
-    GetEntAttr(e.att);
-    return e;
-}
-
-void TJGdata::SetEntTextType(TJwwEntText& t) {
-    t.cc = w_Mbs;
-    t.cn = w_Mjs;
-    if (t.cn >= 1 && t.cn <= 10) {
-        const TJwwMojisyu& m = Mojisyu[t.cn];
-        t.mw = m.W;
-        t.mh = m.H;
-        t.md = m.D;
-        t.att.Col = m.C;
-    } else {
-        t.mw = w_MjsW;
-        t.mh = w_MjsH;
-        t.md = w_MjsD;
-        t.att.Col = w_MjsC;
-    }
-}
 
 // ---- builder: entities with the current attributes
 

@@ -348,6 +348,11 @@ public:
 private:
     void AddEntNo(int kind, int index);
     void GetEntAttr(TJwwEntAttr& att);
+    // A new entity, as the reader and the builder add one: its index entry, its list entry by
+    // the growth rule, and the current attributes.
+    template <class T>
+    T& AddEnt(int kind, std::vector<T>& list, int& count);
+    void SetEntTextType(TJwwEntText& t);  // text code, type, size and colour of a new text
 
     // ---- reader internals
     void ReadTempLine(std::u16string_view line, TokenLine& t);  // t: token scratch reused per line
@@ -367,8 +372,6 @@ private:
     void ReadSolid(const TokenLine& t);
     void FillText(TJwwEntText& e, int kind, const TokenLine& t);
     void EndEntity();  // attribute bits and picked point apply to one entity; grouping closes
-    template <class T>
-    T& NewEntity(int kind, std::vector<T>& list, int& count);  // index entry, list entry, attributes
 
     // ---- command writer internals
     int ColNo(int col) const;     // compact colour to pen colour number; 0 and below: CurCol
@@ -385,9 +388,6 @@ private:
                   std::u16string_view m);             // code, four numbers, a blank, '"', the text
 
     // ---- builder internals
-    template <class T>
-    T& AddEnt(int kind, std::vector<T>& list, int& count);  // index entry, growth, current attributes
-    void SetEntTextType(TJwwEntText& t);                   // text code, type, size and colour of a new text
 
     // ---- whole-model writer internals
     // Position pos of EntNo names an existing entity of its kind (a stale or corrupt entry does not).
@@ -417,5 +417,13 @@ private:
     void S_EntSldO(int i, int a1, int a2, int a3, int a8);
     void S_EntSldG(int i, int a1, int a2, int a3, int a8);
 };
+
+template <class T>
+T& TJGdata::AddEnt(int kind, std::vector<T>& list, int& count) {
+    AddEntNo(kind, count);
+    T& e = GrowAppend(list, count);
+    GetEntAttr(e.att);
+    return e;
+}
 
 }  // namespace JwwGaibu

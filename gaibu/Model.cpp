@@ -144,4 +144,21 @@ void TJGdata::GetEntAttr(TJwwEntAttr& att) {
     att.Attr = w_Attr;
 }
 
+void TJGdata::SetEntTextType(TJwwEntText& t) {
+    t.cc = w_Mbs;
+    t.cn = w_Mjs;
+    if (t.cn >= 1 && t.cn <= 10) {
+        const TJwwMojisyu& m = Mojisyu[t.cn];
+        t.mw = m.W;
+        t.mh = m.H;
+        t.md = m.D;
+        t.att.Col = m.C;
+    } else {
+        t.mw = w_MjsW;
+        t.mh = w_MjsH;
+        t.md = w_MjsD;
+        t.att.Col = w_MjsC;
+    }
+}
+
 }  // namespace JwwGaibu

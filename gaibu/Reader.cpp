@@ -333,14 +333,6 @@ void TJGdata::ReadPickedPoint(u16string_view t0) {
     w_IPNo = StrToI(t0.substr(3, length));
 }
 
-template <class T>
-T& TJGdata::NewEntity(int kind, std::vector<T>& list, int& count) {
-    AddEntNo(kind, count);
-    T& e = GrowAppend(list, count);
-    GetEntAttr(e.att);
-    return e;
-}
-
 void TJGdata::EndEntity() {
     w_Attr = 0;
     w_IPNo = 0;
@@ -353,12 +345,12 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
     const int n = t.count;
     if (t0.size() != 2) return false;  // every entity code has two characters
     if (t0 == u"ci" && n == 4) {
-        TJwwEntCircle& e = NewEntity(kKindCircle, EntCirc, EntCircN);
+        TJwwEntCircle& e = AddEnt(kKindCircle, EntCirc, EntCircN);
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
     } else if (t0 == u"ci" && n >= 8) {
-        TJwwEntArc& e = NewEntity(kKindArc, EntArc, EntArcN);
+        TJwwEntArc& e = AddEnt(kKindArc, EntArc, EntArcN);
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
@@ -377,12 +369,12 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         }
         return true;
     } else if (t0 == u"pt" && n == 3) {
-        TJwwEntPnt& e = NewEntity(kKindPoint, EntPnt, EntPntN);
+        TJwwEntPnt& e = AddEnt(kKindPoint, EntPnt, EntPntN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.att.Col = w_PtCol;
     } else if (t0 == u"pt" && n >= 6) {
-        TJwwEntMark& e = NewEntity(kKindMark, EntMark, EntMarkN);
+        TJwwEntMark& e = AddEnt(kKindMark, EntMark, EntMarkN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.bai = StrToD(t[3]);
@@ -390,7 +382,7 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         e.cod = StrToI(t[5]);
         e.att.Col = w_PtCol;
     } else if (t0 == u"BL" && n >= 4) {
-        TJwwEntBlk& e = NewEntity(kKindBlock, EntBlk, EntBlkN);
+        TJwwEntBlk& e = AddEnt(kKindBlock, EntBlk, EntBlkN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.nam.assign(t[3]);
@@ -398,8 +390,8 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         ReadSolid(t);
         return true;
     } else if (n >= 9 && (t0 == u"sc" || t0 == u"se")) {
-        TJwwEntSldC& e = t0 == u"sc" ? NewEntity(kKindSolidC, EntSldC, EntSldCN)
-                                     : NewEntity(kKindSolidE, EntSldE, EntSldEN);
+        TJwwEntSldC& e = t0 == u"sc" ? AddEnt(kKindSolidC, EntSldC, EntSldCN)
+                                     : AddEnt(kKindSolidE, EntSldE, EntSldEN);
         e.Color = w_SlCol;
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
@@ -410,8 +402,8 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         e.da = StrToD(t[7]);
         e.fl = StrToI(t[8]);
     } else if (n >= 9 && (t0 == u"so" || t0 == u"sg")) {
-        TJwwEntSldD& e = t0 == u"so" ? NewEntity(kKindSolidO, EntSldO, EntSldON)
-                                     : NewEntity(kKindSolidG, EntSldG, EntSldGN);
+        TJwwEntSldD& e = t0 == u"so" ? AddEnt(kKindSolidO, EntSldO, EntSldON)
+                                     : AddEnt(kKindSolidG, EntSldG, EntSldGN);
         e.Color = w_SlCol;
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
@@ -430,20 +422,7 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
 
 void TJGdata::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
     e.no = kind;
-    e.cc = w_Mbs;
-    e.cn = w_Mjs;
-    if (e.cn >= 1 && e.cn <= 10) {
-        const TJwwMojisyu& m = Mojisyu[static_cast<std::size_t>(e.cn)];
-        e.mw = m.W;
-        e.mh = m.H;
-        e.md = m.D;
-        e.att.Col = m.C;
-    } else {
-        e.mw = w_MjsW;
-        e.mh = w_MjsH;
-        e.md = w_MjsD;
-        e.att.Col = w_MjsC;
-    }
+    SetEntTextType(e);
     e.x1 = StrToD(t[1]);
     e.y1 = StrToD(t[2]);
     e.x2 = StrToD(t[3]);
@@ -453,12 +432,12 @@ void TJGdata::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
 }
 
 void TJGdata::ReadText(int kind, const TokenLine& t) {
-    FillText(NewEntity(kKindText, EntText, EntTextN), kind, t);
+    FillText(AddEnt(kKindText, EntText, EntTextN), kind, t);
     EndEntity();
 }
 
 void TJGdata::ReadDimension(const TokenLine& t) {
-    TJwwEntDim& d = NewEntity(kKindDim, EntDim, EntDimN);
+    TJwwEntDim& d = AddEnt(kKindDim, EntDim, EntDimN);
     d.lin = EntSunLine;
     d.lin.CrvNo = 0;
     GetEntAttr(d.txt.att);
@@ -472,7 +451,7 @@ void TJGdata::ReadBareLine(const TokenLine& t) {
         GetEntAttr(EntSunLine.att);
         EntSunLine.CrvNo = 0;
     } else {
-        line = &NewEntity(kKindLine, EntLine, EntLineN);
+        line = &AddEnt(kKindLine, EntLine, EntLineN);
         line->CrvNo = w_CrvFl ? w_CrvNo : 0;
     }
     line->x1 = StrToD(t[0]);
@@ -491,12 +470,12 @@ void TJGdata::ReadSolid(const TokenLine& t) {
     const auto y = [&p](int point) { return p[2 * (point - 1) + 1]; };
     const auto same = [&](int a, int b) { return Coincide(x(a), y(a), x(b), y(b)); };
     const auto solid2 = [&](int a, int b) {
-        TJwwEntSld2& e = NewEntity(kKindSolid2, EntSld2, EntSld2N);
+        TJwwEntSld2& e = AddEnt(kKindSolid2, EntSld2, EntSld2N);
         e.Color = w_SlCol;
         e.x1 = x(a), e.y1 = y(a), e.x2 = x(b), e.y2 = y(b);
     };
     const auto solid3 = [&](int a, int b, int c) {
-        TJwwEntSld3& e = NewEntity(kKindSolid3, EntSld3, EntSld3N);
+        TJwwEntSld3& e = AddEnt(kKindSolid3, EntSld3, EntSld3N);
         e.Color = w_SlCol;
         e.x1 = x(a), e.y1 = y(a), e.x2 = x(b), e.y2 = y(b), e.x3 = x(c), e.y3 = y(c);
     };
@@ -523,7 +502,7 @@ void TJGdata::ReadSolid(const TokenLine& t) {
     } else if (same(2, 1)) {
         solid3(1, 3, 4);
     } else {
-        TJwwEntSld4& e = NewEntity(kKindSolid4, EntSld4, EntSld4N);
+        TJwwEntSld4& e = AddEnt(kKindSolid4, EntSld4, EntSld4N);
         e.Color = w_SlCol;
         e.x1 = x(1), e.y1 = y(1), e.x2 = x(2), e.y2 = y(2);
         e.x3 = x(3), e.y3 = y(3), e.x4 = x(4), e.y4 = y(4);
