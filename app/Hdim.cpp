@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "velka/Version.h"
 
 namespace Unit1 {
 
@@ -26,7 +27,7 @@ constexpr const char* kUsage =
     "  --version         show the version\n"
     "Exit status: 0 done, 2 OK refused (the line names the control), 64 bad usage.\n";
 
-constexpr const char* kVersion = VELKA_VERSION;  // the project's version, 1.1.0.0
+constexpr const char* kVersion = VELKA_VERSION;  // the project's version
 
 // The flow's view: records the close, takes the focus as the failing control.
 class ConsoleHost final : public TFormHost {
@@ -135,7 +136,7 @@ bool Parse(std::span<const std::u16string> args, Options& opt, std::FILE* out, b
 
 // The executable's path as if it lay in dir: dir/hdim, so the settings file is dir/hdim.dat.
 std::u16string PathInFolder(std::u16string dir) {
-    if (ExtractFilePath(dir).size() != dir.size()) {
+    if (MyFunc::ExtractFilePath(dir).size() != dir.size()) {
         dir += static_cast<char16_t>(std::filesystem::path::preferred_separator);
     }
     return dir + u"hdim";

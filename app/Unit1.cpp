@@ -1,7 +1,6 @@
 #include "app/Unit1.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <utility>
 
 #include "app/Construction.h"
@@ -11,10 +10,6 @@
 namespace Unit1 {
 
 namespace {
-
-bool IsPathDelimiter(char16_t c) {
-    return c == u'/' || c == static_cast<char16_t>(std::filesystem::path::preferred_separator);
-}
 
 // " W3 H3 D0": the width, height and spacing of a text type as the list shows them.
 std::u16string TypeSizes(double w, double h, double d) {
@@ -98,8 +93,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormShow() {
     const std::u16string exe = exePath_.empty() ? platform::ExecutablePath() : exePath_;
-    AppPath = ExtractFilePath(exe);
-    DatFile = ChangeFileExt(exe, u".dat");
+    AppPath = MyFunc::ExtractFilePath(exe);
+    DatFile = MyFunc::ChangeFileExt(exe, u".dat");
     OpenDatFile();
     LabelM.Caption.clear();
     OKflag = false;
@@ -187,22 +182,6 @@ void TForm1::Focus(TControlId id) {
 
 void TForm1::Close() {
     if (host_ != nullptr) host_->CloseForm();
-}
-
-std::u16string ExtractFilePath(std::u16string_view path) {
-    for (std::size_t i = path.size(); i > 0; --i) {
-        if (IsPathDelimiter(path[i - 1])) return std::u16string(path.substr(0, i));
-    }
-    return {};
-}
-
-std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext) {
-    for (std::size_t i = path.size(); i > 0; --i) {
-        const char16_t c = path[i - 1];
-        if (IsPathDelimiter(c)) break;
-        if (c == u'.') return std::u16string(path.substr(0, i - 1)) + std::u16string(ext);
-    }
-    return std::u16string(path) + std::u16string(ext);
 }
 
 }  // namespace Unit1

@@ -11,6 +11,7 @@
 
 #include "gaibu/JwwGaibu.h"
 #include "platform/Files.h"
+#include "util/MyFunc.h"
 
 namespace Unit1 {
 
@@ -143,9 +144,8 @@ private:
     std::u16string exePath_;
 };
 
-// The folder part of a path, with its trailing delimiter; empty when it has none.
-std::u16string ExtractFilePath(std::u16string_view path);
-// The path with the extension of its last component replaced, or appended when it has none.
-std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);
+// The path helpers, as the form's callers knew them here before they moved to MyFunc.
+using MyFunc::ChangeFileExt;
+using MyFunc::ExtractFilePath;
 
 }  // namespace Unit1

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws Velka's icon, a horizontal dimension on a money-green tile, into an .ico file.
 
-Usage: python3 scripts/make-icon.py platform/win32/Velka.ico
+Usage: python3 scripts/make-icon.py app/win32/Velka.ico
 Every image is drawn from the same shapes at 16, 24, 32 and 48 pixels, 4 x 4 samples per pixel,
 and stored as a 32-bit bitmap with its transparency mask.
 """

@@ -14,6 +14,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 step() { printf '\n==== %s\n' "$*"; }
 
+step "the layers of the tree, and path names that survive a case-insensitive checkout"
+bash scripts/check-layout.sh
+
 for preset in native asan; do
   step "$preset: build and test"
   cmake --preset "$preset" >/dev/null

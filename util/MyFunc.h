@@ -50,6 +50,10 @@ bool IsHankaku(std::u16string_view ch);                     // the same for a te
 int SurrogateKind(char16_t ch);                             // 0 ordinary, 1 high, 2 low
 int SurrogateKind(std::u16string_view ch);                  // looks at the first unit
 
+// ---- paths ('/' and the system's own delimiter)
+std::u16string ExtractFilePath(std::u16string_view path);  // the folder with its delimiter; "" if none
+std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);  // replaced or appended
+
 // ---- files, keys, colours
 bool FileExist(const std::u16string& name);        // a file, not a folder
 bool FileDel(const std::u16string& name);          // true when the file was deleted

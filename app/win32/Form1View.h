@@ -12,7 +12,7 @@
 
 #include "app/Unit1.h"
 
-namespace platform {
+namespace Unit1::win32 {
 
 // One GDI object (font, brush) with one owner that deletes it exactly once.
 template <typename Handle>
@@ -80,4 +80,4 @@ private:
     bool closed_ = false;       // FormClose has run
 };
 
-}  // namespace platform
+}  // namespace Unit1::win32

@@ -5,12 +5,12 @@
 
 #include <commctrl.h>
 
-#include "platform/win32/Form1View.h"
+#include "app/win32/Form1View.h"
 #include "util/MyFunc.h"
 
 namespace {
 
-int RunMessageLoop(const platform::Form1View& view) {
+int RunMessageLoop(const Unit1::win32::Form1View& view) {
     MSG msg{};
     for (;;) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         InitCommonControlsEx(&controls);
         MyFunc::LoadRegionalSeparators();
 
-        platform::Form1View view(instance);
+        Unit1::win32::Form1View view(instance);
         if (!view.Show(showCommand)) return 1;
         return RunMessageLoop(view);
     } catch (...) {

@@ -1,4 +1,4 @@
-#include "platform/win32/Form1View.h"
+#include "app/win32/Form1View.h"
 
 #include <commctrl.h>
 #include <imm.h>
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "platform/win32/resource.h"
+#include "app/win32/resource.h"
 
-namespace platform {
+namespace Unit1::win32 {
 
 namespace {
 
@@ -547,4 +547,4 @@ bool Form1View::IsLabel(HWND control) const {
     return false;
 }
 
-}  // namespace platform
+}  // namespace Unit1::win32
