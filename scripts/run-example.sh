@@ -21,7 +21,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake --preset native >/dev/null
-cmake --build --preset native --target hdim -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build --preset native --target velka_hdim -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -53,6 +53,7 @@ int SurrogateKind(std::u16string_view ch);                  // looks at the firs
 // ---- paths ('/' and the system's own delimiter)
 std::u16string ExtractFilePath(std::u16string_view path);  // the folder with its delimiter; "" if none
 std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);  // replaced or appended
+std::u16string ExeName();                          // the running executable's full path; "" if unknown
 
 // ---- files, keys, colours
 bool FileExist(const std::u16string& name);        // a file, not a folder

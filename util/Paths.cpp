@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <filesystem>
 
+#include "platform/Process.h"
+
 namespace MyFunc {
 
 namespace {
@@ -30,5 +32,7 @@ std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext) 
     }
     return std::u16string(path) + std::u16string(ext);
 }
+
+std::u16string ExeName() { return platform::ExecutablePath(); }
 
 }  // namespace MyFunc
