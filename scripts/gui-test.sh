@@ -4,14 +4,15 @@
 # Builds nothing: the mingw preset builds Velka.exe and hdim.exe (the console front end,
 # whose output is the expected result of OK). Screenshots go to build/gui-test/.
 # Usage: scripts/gui-test.sh [CASE...]   (no argument: every case)
-# VELKA_GUI_WINEPREFIX replaces the Wine prefix it uses.
+# VELKA_GUI_WINEPREFIX replaces the Wine prefix it uses; VELKA_GUI_EXE and VELKA_GUI_HDIM the programs
+# (the release test runs the unpacked ones); VELKA_GUI_ARTEFACTS the folder of screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-exe=$root/build/mingw/Velka.exe
-hdim=$root/build/mingw/hdim.exe
+exe=${VELKA_GUI_EXE:-$root/build/mingw/Velka.exe}
+hdim=${VELKA_GUI_HDIM:-$root/build/mingw/hdim.exe}
 fixtures=$root/tests/gui
-artefacts=$root/build/gui-test
+artefacts=${VELKA_GUI_ARTEFACTS:-$root/build/gui-test}
 
 for f in "$exe" "$hdim"; do
   [ -f "$f" ] || { echo "gui-test: $f is missing: build the mingw preset first" >&2; exit 2; }

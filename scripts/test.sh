@@ -37,6 +37,12 @@ wineserver -k 2>/dev/null || true
 step "Velka.exe in a real window under Wine"
 bash scripts/gui-test.sh
 
+step "a tool of its own against the installed package (native and MinGW) and as a subdirectory"
+bash scripts/consumer-test.sh
+
+step "the Windows release zip, unpacked and run"
+bash scripts/release-test.sh
+
 step "fuzz: the exchange-file reader for a bounded time"
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the first tool of examples/first-tool as a project of its own against the library:
+# installed into a temporary prefix and found with find_package, natively and with the MinGW
+# toolchain (the .exe runs under Wine); and taken with add_subdirectory beside targets named
+# util, platform and app. Each tool runs on the example exchange file; its output is checked.
+# Needs the native and mingw presets built. Usage: scripts/consumer-test.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+work=$(mktemp -d "${TMPDIR:-/tmp}/velka-consumer.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The line the first tool writes for the example's first two points, in pen colour 2.
+expected=$'lc2\r\n0 0 1000 0\r\n'
+fail() { echo "consumer-test: FAILED: $*" >&2; exit 1; }
+
+# run_tool EXE [RUNNER...]: runs the tool beside a copy of the example and checks what it wrote.
+run_tool() {
+  local exe=$1 dir
+  shift
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  cp "$exe" "$dir/"
+  cp examples/JWC_TEMP.TXT "$dir/"
+  (cd "$dir" && "$@" "./$(basename "$exe")") || fail "$exe exited with $?"
+  local got
+  got=$(iconv -f CP932 -t UTF-8 "$dir/JWC_TEMP.TXT"; echo x)
+  [ "${got%x}" = "$expected" ] || fail "$exe wrote: $(od -c "$dir/JWC_TEMP.TXT" | head -5)"
+  echo "consumer-test: $(basename "$exe")${1:+ under $1} wrote the line"
+}
+
+echo "consumer-test: find_package, native, asking for C++17"
+cmake --install build/native --prefix "$work/native" --component library >/dev/null
+[ -f "$work/native/include/gaibu/JwwGaibu.h" ] && [ -f "$work/native/include/util/MyFunc.h" ] ||
+  fail "the public headers were not installed"
+extra=$(cd "$work/native/include" && find . -type f | grep -v -e '^./gaibu/JwwGaibu.h$' -e '^./util/MyFunc.h$' \
+        -e '^./preview/Preview.h$' || true)
+[ -z "$extra" ] || fail "headers beyond the public ones were installed: $extra"
+cmake -S examples/first-tool -B "$work/native-tool" -DCMAKE_PREFIX_PATH="$work/native" \
+  -DCMAKE_CXX_STANDARD=17 -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/native-tool" -j "$jobs" >/dev/null
+run_tool "$work/native-tool/first_tool"
+
+echo "consumer-test: a version the package does not satisfy is refused"
+mkdir -p "$work/v2"
+cat >"$work/v2/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(WantsTwo LANGUAGES CXX)
+find_package(Velka 2.0 REQUIRED)
+CMAKE
+if cmake -S "$work/v2" -B "$work/v2/build" -DCMAKE_PREFIX_PATH="$work/native" >/dev/null 2>&1; then
+  fail "find_package(Velka 2.0) was satisfied by $(grep -m1 'project(Velka' CMakeLists.txt)"
+fi
+
+echo "consumer-test: add_subdirectory beside util, platform and app, without GoogleTest"
+cmake -S tests/consumer -B "$work/subdir" -DVELKA_SOURCE_DIR="$root" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/subdir" -j "$jobs" >/dev/null
+run_tool "$work/subdir/first-tool/first_tool"
+
+echo "consumer-test: find_package with the MinGW toolchain"
+source scripts/wine-env.sh
+cmake --install build/mingw --prefix "$work/win" --component library >/dev/null
+cmake -S examples/first-tool -B "$work/win-tool" -DCMAKE_PREFIX_PATH="$work/win" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_EXE_LINKER_FLAGS="-static" >/dev/null
+cmake --build "$work/win-tool" -j "$jobs" >/dev/null
+run_tool "$work/win-tool/first_tool.exe" wine
