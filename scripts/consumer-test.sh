@@ -52,6 +52,18 @@ if cmake -S "$work/v2" -B "$work/v2/build" -DCMAKE_PREFIX_PATH="$work/native" >/
   fail "find_package(Velka 2.0) was satisfied by $(grep -m1 'project(Velka' CMakeLists.txt)"
 fi
 
+echo "consumer-test: a compiler whose long double is not the x87 type stops the configuration"
+if cmake -S examples/first-tool -B "$work/ld64" -DCMAKE_PREFIX_PATH="$work/native" \
+    -DCMAKE_CXX_FLAGS=-mlong-double-64 >"$work/ld64.log" 2>&1; then
+  fail "a consumer with a 64-bit long double was configured"
+fi
+grep -q "80-bit x87 extended type" "$work/ld64.log" || fail "no clear message: $(tail -5 "$work/ld64.log")"
+if cmake -S . -B "$work/ld64-project" -DCMAKE_CXX_FLAGS=-mlong-double-64 -DVELKA_TESTS=OFF \
+    >"$work/ld64-project.log" 2>&1; then
+  fail "the project itself was configured with a 64-bit long double"
+fi
+grep -q "80-bit x87 extended type" "$work/ld64-project.log" || fail "no clear message for the project"
+
 echo "consumer-test: add_subdirectory beside util, platform and app, without GoogleTest"
 cmake -S tests/consumer -B "$work/subdir" -DVELKA_SOURCE_DIR="$root" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/subdir" -j "$jobs" >/dev/null
