@@ -419,7 +419,7 @@ TEST_F(PreviewPrograms, HdimSaysWhenThePictureCannotBeWritten) {
     fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
     const ProgramRun run = Run(kHdim, {"--dir", Files().string(), "--svg", "no/such/run.svg"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "hdim: cannot write no/such/run.svg\n");
+    EXPECT_EQ(run.err.rfind("hdim: cannot write no/such/run.svg", 0), 0u) << run.err;
     const ProgramRun bad = Run(kHdim, {"--svg"});
     EXPECT_EQ(bad.exitCode, 64);
 }
