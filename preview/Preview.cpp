@@ -1,11 +1,13 @@
 #include "preview/Preview.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "gaibu/PenColours.h"
@@ -16,19 +18,22 @@ namespace Preview {
 
 namespace {
 
-using JwwGaibu::TJGdata;
-using LD = long double;
+using namespace std::string_view_literals;
 
-constexpr LD kFrame = 1000.0L;   // the longer side of the drawing, in picture units
-constexpr LD kMargin = 40.0L;    // around the drawing, in picture units
-constexpr LD kMarkSize = 2.0L;   // a mark's length at scale factor 1, in paper millimetres
-constexpr LD kPi = 3.141592653589793238462643383279502884L;
+using JwwGaibu::TJGdata;
+using LD = double;          // the geometry
+using Ext = long double;    // the drawing's extent and its fit, which any finite numbers keep finite
+
+constexpr Ext kFrame = 1000.0L;   // the longer side of the drawing, in picture units
+constexpr LD kMargin = 40.0;    // around the drawing, in picture units
+constexpr LD kMarkSize = 2.0;   // a mark's length at scale factor 1, in paper millimetres
+constexpr LD kPi = 3.141592653589793238462643383279502884;
 constexpr int kGrey = 0xA0A0A0;         // the selection under a tool's commands
 constexpr int kPointColour = 0x0000E0;  // indicated points: red 224 (RGB values are r + 256 g + 65536 b)
-constexpr LD kPointRing = 5.0L;         // picture units
-constexpr LD kLabelSize = 13.0L;        // picture units
-constexpr LD kDotRadius = 1.5L;         // a point entity, picture units
-constexpr LD kBlockCross = 5.0L;        // picture units
+constexpr LD kPointRing = 5.0;         // picture units
+constexpr LD kLabelSize = 13.0;        // picture units
+constexpr LD kDotRadius = 1.5;         // a point entity, picture units
+constexpr LD kBlockCross = 5.0;        // picture units
 
 constexpr const char* kStyle =
     "<style>g{fill:none;stroke:currentColor;stroke-linecap:round;stroke-linejoin:round}"
@@ -46,16 +51,40 @@ struct Pt {
 
 bool Finite(LD v) { return std::isfinite(v); }
 
-// cos and sin of an angle in degrees, the same bits on every platform.
+// An angle in degrees brought into (-360, 360); fmod is exact, and fastest in double.
+LD Turn(LD deg) {
+    return (deg > -360 && deg < 360) ? deg : static_cast<LD>(std::fmod(static_cast<double>(deg), 360.0));
+}
+
+// cos and sin of an angle in degrees: exact at the quarter turns, which most drawings hold.
 void CosSin(LD deg, LD& c, LD& s) {
-    const LD t = std::fmod(deg, 360.0L) * (kPi / 180.0L);
-    c = MyFunc::CosL(t);
-    s = MyFunc::SinL(t);
+    LD a = Turn(deg);
+    if (a < 0) a += 360;
+    if (a == 0 || a == 90 || a == 180 || a == 270) {
+        static constexpr LD kCos[] = {1, 0, -1, 0};
+        const int q = static_cast<int>(a / 90);
+        c = kCos[q];
+        s = kCos[(q + 3) % 4];
+        return;
+    }
+    const double t = static_cast<double>(a * (kPi / 180.0));
+    c = std::cos(t);
+    s = std::sin(t);
+}
+
+// PenColourRGB, looked up once for each number it knows.
+int PenRgb(int col) {
+    static const auto kTable = [] {
+        std::array<int, 128> t{};
+        for (int i = 0; i < 128; ++i) t[static_cast<std::size_t>(i)] = JwwGaibu::PenColourRGB(i);
+        return t;
+    }();
+    return (col >= 0 && col < 128) ? kTable[static_cast<std::size_t>(col)] : PenRgb(col);
 }
 
 // The scale of a layer group: paper millimetres to drawing units.
 LD GroupScale(const TJGdata& jg, int lgrp) {
-    const LD s = (lgrp >= 0 && lgrp < 16) ? jg.LGrpScale[static_cast<std::size_t>(lgrp)] : 1.0L;
+    const LD s = (lgrp >= 0 && lgrp < 16) ? jg.LGrpScale[static_cast<std::size_t>(lgrp)] : 1.0;
     return std::fabs(s);
 }
 
@@ -96,48 +125,49 @@ Ellipse MakeEllipse(double cx, double cy, double r, double he, double ka) {
     e.c = {cx, cy};
     e.r = r;
     e.he = he;
-    e.ka = std::fmod(static_cast<LD>(ka), 360.0L);
+    e.ka = Turn(ka);
     CosSin(e.ka, e.kc, e.ks);
     return e;
 }
 
 // Is the angle t on the arc from `from` over `span` degrees (either sign)?
 bool OnArc(LD t, LD from, LD span) {
-    LD d = std::fmod(span >= 0 ? t - from : from - t, 360.0L);
-    if (d < 0) d += 360.0L;
+    LD d = Turn(span >= 0 ? t - from : from - t);
+    if (d < 0) d += 360.0;
     return d <= std::fabs(span);
 }
 
 // Appends v with at most `decimals` decimals, trailing zeros dropped; never "nan", "inf" or "-0".
+// Halves round away from zero, in double arithmetic, so every platform writes the same digits.
 void AppendNum(std::string& out, LD v, int decimals) {
     static constexpr double kPowers[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
-    double x = static_cast<double>(v);
-    if (!std::isfinite(x)) x = 0.0;
-    x = std::clamp(x, -1e14, 1e14);
-    const double p = kPowers[decimals];
-    long long r = std::llround(x * p);
-    if (r < 0) {
-        out += '-';
-        r = -r;
-    }
-    const long long whole = r / static_cast<long long>(p);
-    long long frac = r % static_cast<long long>(p);
+    double x = static_cast<double>(v) * kPowers[decimals];
+    if (!(x > -1e17 && x < 1e17)) x = x > 0 ? 1e17 : (x < 0 ? -1e17 : 0.0);  // NaN gives 0
+    const bool negative = x < 0;
+    unsigned long long r = static_cast<unsigned long long>(negative ? 0.5 - x : x + 0.5);
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, whole);
-    out.append(buf, res.ptr);
-    if (frac == 0) return;
-    int digits = decimals;
-    while (frac % 10 == 0) {
-        frac /= 10;
-        --digits;
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    int skip = 0;  // trailing zeros of the fraction
+    while (skip < decimals && r % 10 == 0 && r != 0) {
+        r /= 10;
+        ++skip;
     }
-    out += '.';
-    char f[8];
-    for (int i = digits - 1; i >= 0; --i) {
-        f[i] = static_cast<char>('0' + frac % 10);
-        frac /= 10;
+    if (r == 0) {
+        out += '0';
+        return;
     }
-    out.append(f, static_cast<std::size_t>(digits));
+    for (int i = skip; i < decimals; ++i) {
+        *--p = static_cast<char>('0' + r % 10);
+        r /= 10;
+    }
+    if (skip < decimals) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + r % 10);
+        r /= 10;
+    } while (r != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 void AppendRgb(std::string& out, int rgb) {
@@ -232,6 +262,11 @@ public:
     explicit Painter(std::string& out) : out_(out) {}
 
     void Run(std::span<const Layer> layers) {
+        std::size_t entities = 0;
+        for (const Layer& layer : layers) {
+            if (layer.model != nullptr) entities += static_cast<std::size_t>(std::max(layer.model->EntN, 0));
+        }
+        out_.reserve(1024 + entities * 160);  // more than an entity takes: no copy while it grows
         for (const Layer& layer : layers) DrawLayer(layer);  // bounds
         bounds_ = false;
         Fit();
@@ -239,7 +274,7 @@ public:
         for (const Layer& layer : layers) DrawLayer(layer);
         EndPath();
         EndGroup();
-        out_ += "</svg>\n";
+        out_ += "</svg>\n"sv;
     }
 
 private:
@@ -247,33 +282,41 @@ private:
 
     void Add(Pt p) {
         if (!Finite(p.x) || !Finite(p.y)) return;
-        x0_ = std::min(x0_, p.x);
-        x1_ = std::max(x1_, p.x);
-        y0_ = std::min(y0_, p.y);
-        y1_ = std::max(y1_, p.y);
+        x0_ = std::min<Ext>(x0_, p.x);
+        x1_ = std::max<Ext>(x1_, p.x);
+        y0_ = std::min<Ext>(y0_, p.y);
+        y1_ = std::max<Ext>(y1_, p.y);
     }
 
     void Fit() {
         if (x0_ > x1_) x0_ = x1_ = y0_ = y1_ = 0;  // nothing drawn
-        const LD span = std::max(x1_ - x0_, y1_ - y0_);
+        const Ext span = std::max(x1_ - x0_, y1_ - y0_);
         scale_ = span > 0 ? kFrame / span : 1.0L;
         width_ = std::ceil((x1_ - x0_) * scale_ + 2 * kMargin);
         height_ = std::ceil((y1_ - y0_) * scale_ + 2 * kMargin);
+        // double arithmetic where it cannot overflow, which is every drawing but absurd ones
+        constexpr Ext kSafe = 1e300L;
+        fast_ = std::fabs(x0_) < kSafe && std::fabs(x1_) < kSafe && std::fabs(y0_) < kSafe &&
+                std::fabs(y1_) < kSafe && scale_ < kSafe && scale_ > 1 / kSafe;
+        x0d_ = static_cast<double>(x0_);
+        y1d_ = static_cast<double>(y1_);
+        sd_ = static_cast<double>(scale_);
     }
 
-    LD X(LD x) const { return kMargin + (x - x0_) * scale_; }
-    LD Y(LD y) const { return kMargin + (y1_ - y) * scale_; }
+    LD X(LD x) const { return fast_ ? kMargin + (x - x0d_) * sd_ : static_cast<LD>(kMargin + (x - x0_) * scale_); }
+    LD Y(LD y) const { return fast_ ? kMargin + (y1d_ - y) * sd_ : static_cast<LD>(kMargin + (y1_ - y) * scale_); }
+    LD Len(LD v) const { return fast_ ? v * sd_ : static_cast<LD>(v * scale_); }  // a length in the picture
 
     void Header() {
-        out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-        Num(width_);
-        out_ += "\" height=\"";
-        Num(height_);
-        out_ += "\" viewBox=\"0 0 ";
-        Num(width_);
+        out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""sv;
+        Num(static_cast<LD>(width_));
+        out_ += "\" height=\""sv;
+        Num(static_cast<LD>(height_));
+        out_ += "\" viewBox=\"0 0 "sv;
+        Num(static_cast<LD>(width_));
         out_ += ' ';
-        Num(height_);
-        out_ += "\" font-family=\"'MS Gothic','IPAGothic','Noto Sans Mono CJK JP',monospace\" xml:space=\"preserve\" data-velka-map=\"";
+        Num(static_cast<LD>(height_));
+        out_ += "\" font-family=\"'MS Gothic','IPAGothic','Noto Sans Mono CJK JP',monospace\" xml:space=\"preserve\" data-velka-map=\""sv;
         Exact(x0_);
         out_ += ' ';
         Exact(y1_);
@@ -281,15 +324,15 @@ private:
         Exact(scale_);
         out_ += ' ';
         Num(kMargin);
-        out_ += "\">\n";
+        out_ += "\">\n"sv;
         out_ += kStyle;
-        out_ += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+        out_ += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"sv;
     }
 
     // ---- writing
 
     void Num(LD v, int decimals = 2) { AppendNum(out_, v, decimals); }
-    void Exact(LD v) {
+    void Exact(Ext v) {
         char buf[40];
         const auto r = std::to_chars(buf, buf + sizeof buf, Finite(v) ? static_cast<double>(v) : 0.0);
         out_.append(buf, r.ptr);
@@ -306,27 +349,27 @@ private:
         if (groupOpen_ && (group_ == s || (!strokeMatters && group_.rgb == s.rgb))) return;
         EndPath();
         EndGroup();
-        out_ += "<g color=\"";
+        out_ += "<g color=\""sv;
         AppendRgb(out_, s.rgb);
         out_ += '"';
         if (s.width > 0) {
-            out_ += " stroke-width=\"";
-            Num(1.0L + 0.5L * s.width, 1);
+            out_ += " stroke-width=\""sv;
+            Num(1.0 + 0.5 * s.width, 1);
             out_ += '"';
         }
         if (s.dash != 0) {
-            out_ += " stroke-dasharray=\"";
+            out_ += " stroke-dasharray=\""sv;
             out_ += kDashes[s.dash];
             out_ += '"';
         }
-        out_ += ">\n";
+        out_ += ">\n"sv;
         group_ = s;
         groupOpen_ = true;
     }
 
     void EndGroup() {
         if (!groupOpen_) return;
-        out_ += "</g>\n";
+        out_ += "</g>\n"sv;
         groupOpen_ = false;
     }
 
@@ -334,16 +377,16 @@ private:
         EndPath();
         openCurve_ = 0;
         if (bounds_) return;
-        out_ += "<path";
-        if (filled) out_ += " class=\"f\"";
-        if (evenOdd) out_ += " fill-rule=\"evenodd\"";
-        out_ += " d=\"";
+        out_ += "<path"sv;
+        if (filled) out_ += " class=\"f\""sv;
+        if (evenOdd) out_ += " fill-rule=\"evenodd\""sv;
+        out_ += " d=\""sv;
         pathOpen_ = true;
     }
 
     void EndPath() {
         if (!pathOpen_) return;
-        out_ += "\"/>\n";
+        out_ += "\"/>\n"sv;
         pathOpen_ = false;
         openCurve_ = 0;
     }
@@ -374,12 +417,12 @@ private:
         for (int i = 1; i <= pieces; ++i) {
             const Pt p = e.At(from + span * i / pieces);
             out_ += 'A';
-            Num(std::fabs(e.r) * scale_);
+            Num(Len(std::fabs(e.r)));
             out_ += ' ';
-            Num(std::fabs(e.r * e.he) * scale_);
+            Num(Len(std::fabs(e.r * e.he)));
             out_ += ' ';
             Num(-e.ka);
-            out_ += ccw ? " 0 0 " : " 0 1 ";  // the picture's y axis points down
+            out_ += ccw ? " 0 0 "sv : " 0 1 "sv;  // the picture's y axis points down
             XY(p);
             last_ = p;
         }
@@ -389,8 +432,8 @@ private:
         Add(e.At(from));
         Add(e.At(from + span));
         // where x and y of the ellipse turn: tan t = -he sin ka / cos ka, and he cos ka / sin ka
-        const LD tx = std::atan2(-e.he * e.ks, e.kc) * (180.0L / kPi);
-        const LD ty = std::atan2(e.he * e.kc, e.ks) * (180.0L / kPi);
+        const LD tx = std::atan2(static_cast<double>(-e.he * e.ks), static_cast<double>(e.kc)) * (180.0 / kPi);
+        const LD ty = std::atan2(static_cast<double>(e.he * e.kc), static_cast<double>(e.ks)) * (180.0 / kPi);
         for (LD t : {tx, tx + 180, ty, ty + 180}) {
             if (OnArc(t, from, span)) Add(e.At(t));
         }
@@ -410,40 +453,40 @@ private:
             return;
         }
         EndPath();
-        CircleElement(X(c.x), Y(c.y), std::fabs(r) * scale_, filled);
+        CircleElement(X(c.x), Y(c.y), Len(std::fabs(r)), filled);
     }
 
     // A circle of a size in picture units.
     void CircleElement(LD cx, LD cy, LD r, bool filled) {
-        out_ += filled ? "<circle class=\"f\" cx=\"" : "<circle cx=\"";
+        out_ += filled ? "<circle class=\"f\" cx=\""sv : "<circle cx=\""sv;
         Num(cx);
-        out_ += "\" cy=\"";
+        out_ += "\" cy=\""sv;
         Num(cy);
-        out_ += "\" r=\"";
+        out_ += "\" r=\""sv;
         Num(r);
-        out_ += "\"/>\n";
+        out_ += "\"/>\n"sv;
     }
 
     // A text of a size in picture units beside a point, for numbers and names.
     void Label(Pt p, LD dx, LD dy, std::u16string_view s) {
         if (bounds_) return;
         EndPath();
-        out_ += "<text x=\"";
+        out_ += "<text x=\""sv;
         Num(X(p.x) + dx);
-        out_ += "\" y=\"";
+        out_ += "\" y=\""sv;
         Num(Y(p.y) + dy);
-        out_ += "\" font-size=\"";
+        out_ += "\" font-size=\""sv;
         Num(kLabelSize);
-        out_ += "\">";
+        out_ += "\">"sv;
         AppendXml(out_, s);
-        out_ += "</text>\n";
+        out_ += "</text>\n"sv;
     }
 
     // ---- entities
 
     Stroke Pen(const JwwGaibu::TJwwEntAttr& att) const {
         Stroke s;
-        s.rgb = grey_ ? kGrey : JwwGaibu::PenColourRGB(att.Col);
+        s.rgb = grey_ ? kGrey : PenRgb(att.Col);
         s.width = WidthStep(att.Wid);
         s.dash = (att.Ltp >= 2 && att.Ltp <= 9) ? att.Ltp : 0;
         return s;
@@ -452,13 +495,13 @@ private:
     Stroke SolidPen(const JwwGaibu::TJwwEntAttr& att, int color) const {
         Stroke s = Pen(att);
         s.dash = 0;
-        if (!grey_) s.rgb = att.Col == 10 ? (color & 0xFFFFFF) : JwwGaibu::PenColourRGB(att.Col);
+        if (!grey_) s.rgb = att.Col == 10 ? (color & 0xFFFFFF) : PenRgb(att.Col);
         return s;
     }
 
     Stroke Colour(int col) const {
         Stroke s;
-        s.rgb = grey_ ? kGrey : JwwGaibu::PenColourRGB(col);
+        s.rgb = grey_ ? kGrey : PenRgb(col);
         return s;
     }
 
@@ -542,14 +585,14 @@ private:
         if (!AllFinite({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka})) return;
         Use(Pen(e.att), true);
         const Ellipse el = MakeEllipse(e.cx, e.cy, e.cr, e.he, e.ka);
-        LD span = std::fmod(static_cast<LD>(e.ea) - e.sa, 360.0L);
+        LD span = Turn(static_cast<LD>(e.ea) - e.sa);
         if (span <= 0) span += 360;
         if (span >= 360 && std::fabs(e.he) == 1.0) return Circle(el.c, el.r, false);
         BeginPath(false);
         if (span >= 360) {
             FullEllipse(el);
         } else {
-            const LD from = std::fmod(static_cast<LD>(e.sa), 360.0L);
+            const LD from = Turn(e.sa);
             MoveTo(el.At(from));
             ArcTo(el, from, span);
         }
@@ -581,36 +624,36 @@ private:
             case 1: case 6: case 11: {  // open and filled triangle
                 BeginPath(e.cod == 6);
                 MoveTo(at(0, 0));
-                LineTo(at(-1, 0.2L));
-                LineTo(at(-1, -0.2L));
+                LineTo(at(-1, 0.2));
+                LineTo(at(-1, -0.2));
                 Close();
                 break;
             }
             case 2: case 5: {  // open and filled square
                 BeginPath(e.cod == 5);
-                MoveTo(at(-0.25L, -0.25L));
-                LineTo(at(0.25L, -0.25L));
-                LineTo(at(0.25L, 0.25L));
-                LineTo(at(-0.25L, 0.25L));
+                MoveTo(at(-0.25, -0.25));
+                LineTo(at(0.25, -0.25));
+                LineTo(at(0.25, 0.25));
+                LineTo(at(-0.25, 0.25));
                 Close();
                 break;
             }
             case 3: {  // the letter O: an upright oval
                 Ellipse el = MakeEllipse(e.px, e.py, 0, 1.25, e.ang);
-                el.r = 0.2L * u;
+                el.r = 0.2 * u;
                 BeginPath(false);
                 FullEllipse(el);
                 break;
             }
             case 4: case 7:  // open and filled circle
-                Circle({e.px, e.py}, 0.2L * u, e.cod == 7);
+                Circle({e.px, e.py}, 0.2 * u, e.cod == 7);
                 break;
             case 8: {  // the tilde: one wave across the point
                 BeginPath(false);
                 constexpr int kSteps = 12;
                 for (int i = 0; i <= kSteps; ++i) {
                     const LD t = static_cast<LD>(i) / kSteps;
-                    const Pt p = at(t - 0.5L, 0.15L * MyFunc::SinL(2 * kPi * t));
+                    const Pt p = at(t - 0.5, 0.15 * std::sin(static_cast<double>(2 * kPi * t)));
                     if (i == 0) {
                         MoveTo(p);
                     } else {
@@ -621,21 +664,21 @@ private:
             }
             case 9:  // the arrowhead
                 BeginPath(false);
-                MoveTo(at(-1, 0.25L));
+                MoveTo(at(-1, 0.25));
                 LineTo(at(0, 0));
-                LineTo(at(-1, -0.25L));
+                LineTo(at(-1, -0.25));
                 break;
             case 10:  // the slash
                 BeginPath(false);
-                MoveTo(at(-0.3L, -0.3L));
-                LineTo(at(0.3L, 0.3L));
+                MoveTo(at(-0.3, -0.3));
+                LineTo(at(0.3, 0.3));
                 break;
             default:  // any other code: a small cross
                 BeginPath(false);
-                MoveTo(at(-0.15L, -0.15L));
-                LineTo(at(0.15L, 0.15L));
-                MoveTo(at(-0.15L, 0.15L));
-                LineTo(at(0.15L, -0.15L));
+                MoveTo(at(-0.15, -0.15));
+                LineTo(at(0.15, 0.15));
+                MoveTo(at(-0.15, 0.15));
+                LineTo(at(0.15, -0.15));
                 break;
         }
         EndPath();
@@ -649,52 +692,60 @@ private:
         const LD w = std::fabs(e.mw) * ls, h = std::fabs(e.mh) * ls, d = e.md * ls;
         const LD length = static_cast<LD>(MyFunc::MojiWidth(e.st, std::fabs(e.mw), e.md)) * ls;
         if (!Finite(w) || !Finite(h) || !Finite(d) || !Finite(length) || h <= 0 || w <= 0) return;
-        const LD angle = MyFunc::AngleDeg(e.x2, e.y2);
-        LD c, s;
-        CosSin(angle, c, s);
+        // the direction's angle for the picture, its cosine and sine straight from the vector
+        const LD length2 = static_cast<LD>(e.x2) * e.x2 + static_cast<LD>(e.y2) * e.y2;
+        LD c = 1, s = 0;
+        if (length2 > 0) {
+            const LD norm = std::sqrt(length2);
+            c = e.x2 / norm;
+            s = e.y2 / norm;
+        }
+        const LD angle = e.y2 == 0 ? (e.x2 < 0 ? 180.0 : 0.0)
+                                   : static_cast<LD>(std::atan2(static_cast<double>(s), static_cast<double>(c))) * (180.0 / kPi);
         Use(Colour(e.att.Col), false);
         const Pt o{e.x1, e.y1};
         const auto at = [&](LD lx, LD ly) { return Pt{o.x + c * lx - s * ly, o.y + s * lx + c * ly}; };
         if (bounds_) {
-            for (Pt p : {at(0, -0.2L * h), at(length, -0.2L * h), at(0, h), at(length, h)}) Add(p);
+            for (Pt p : {at(0, -0.2 * h), at(length, -0.2 * h), at(0, h), at(length, h)}) Add(p);
             return;
         }
+        if (Len(h) < 0.005) return;  // smaller than the picture's last digit: nothing to see
         EndPath();
         const LD k = w / h;  // the characters' width against their height
-        out_ += "<text transform=\"translate(";
+        out_ += "<text transform=\"translate("sv;
         XY(o);
         out_ += ')';
         if (angle != 0) {
-            out_ += " rotate(";
+            out_ += " rotate("sv;
             Num(-angle);
             out_ += ')';
         }
         number_.clear();
         AppendNum(number_, k, 4);
         if (number_ != "1") {
-            out_ += " scale(";
+            out_ += " scale("sv;
             out_ += number_;
-            out_ += " 1)";
+            out_ += " 1)"sv;
         }
-        out_ += "\" font-size=\"";
-        Num(h * scale_);
-        out_ += "\" aria-label=\"";
+        out_ += "\" font-size=\""sv;
+        Num(Len(h));
+        out_ += "\" aria-label=\""sv;
         AppendXml(out_, e.st);
-        out_ += "\">";
+        out_ += "\">"sv;
         PlaceGlyphs(e.st, w, d, glyphs_);
         const std::u16string_view st = e.st;
         if (glyphs_.size() == 1) {
             AppendXml(out_, st);
         } else {
             for (const Glyph& g : glyphs_) {
-                out_ += "<tspan x=\"";
-                Num(g.offset * scale_ / k);
-                out_ += "\">";
+                out_ += "<tspan x=\""sv;
+                Num(Len(g.offset) / k);
+                out_ += "\">"sv;
                 AppendXml(out_, st.substr(g.start, g.units));
-                out_ += "</tspan>";
+                out_ += "</tspan>"sv;
             }
         }
-        out_ += "</text>\n";
+        out_ += "</text>\n"sv;
     }
 
     void DrawDim(const JwwGaibu::TJwwEntDim& e) {
@@ -777,7 +828,7 @@ private:
         pen.width = 0;
         Use(pen, true);
         const Ellipse el = MakeEllipse(e.cx, e.cy, e.cr, e.he, e.ka);
-        const LD from = std::fmod(static_cast<LD>(e.sa), 360.0L);
+        const LD from = Turn(e.sa);
         const LD span = e.da;
         BeginPath(true);
         if (span == 0 || std::fabs(span) >= 360) {
@@ -803,7 +854,7 @@ private:
         Use(pen, true);
         const Ellipse outer = MakeEllipse(e.cx, e.cy, e.cr, e.he, e.ka);
         const Ellipse inner = MakeEllipse(e.cx, e.cy, e.ri, e.he, e.ka);
-        const LD from = std::fmod(static_cast<LD>(e.sa), 360.0L);
+        const LD from = Turn(e.sa);
         const LD span = e.da;
         if (span == 0 || std::fabs(span) >= 360) {
             BeginPath(true, true);
@@ -839,9 +890,11 @@ private:
 
     std::string& out_;
     bool bounds_ = true;  // the first pass: only the extent
-    LD x0_ = std::numeric_limits<LD>::infinity(), y0_ = std::numeric_limits<LD>::infinity();
-    LD x1_ = -std::numeric_limits<LD>::infinity(), y1_ = -std::numeric_limits<LD>::infinity();
-    LD scale_ = 1, width_ = 0, height_ = 0;
+    Ext x0_ = std::numeric_limits<Ext>::infinity(), y0_ = std::numeric_limits<Ext>::infinity();
+    Ext x1_ = -std::numeric_limits<Ext>::infinity(), y1_ = -std::numeric_limits<Ext>::infinity();
+    Ext scale_ = 1, width_ = 0, height_ = 0;
+    bool fast_ = true;  // the picture's numbers come from double arithmetic
+    double x0d_ = 0, y1d_ = 0, sd_ = 1;
 
     const TJGdata* jg_ = nullptr;
     const TJGdata* scales_ = nullptr;  // whose layer-group scales apply
