@@ -142,6 +142,9 @@ VELKA_PREVIEW_PICTURES="$work/unit" "$native/tests/preview_test" --gtest_brief=1
   fail "preview_test"
 check_example "$native/hdim" 2 "0,0,0" native-black
 check_example "$native/hdim" 5 "192,0,192" native-colour5
+# the README shows the worked example's picture as the preview draws it now
+cmp -s "$work/native-black/run.svg" docs/example.svg ||
+  fail "docs/example.svg is not the worked example's picture: hdim --dir <copy of examples> --svg docs/example.svg"
 render_corpus "$native/velka-svg" "$work/native-corpus"
 
 if [ -n "$mingw" ]; then
