@@ -12,6 +12,7 @@
 
 #include "RunProgram.h"
 #include "TestFiles.h"
+#include "fuzz/SvgWellFormed.h"
 #include "gaibu/JwwGaibu.h"
 #include "preview/Preview.h"
 
@@ -28,7 +29,9 @@ const fs::path kExample = testing_support::BuildPath(VELKA_EXAMPLES_DIR) / "JWC_
 
 // Every picture a test makes is also kept where VELKA_PREVIEW_PICTURES names, so that the test
 // command can check each one with xmllint.
+// Each is checked as well-formed XML on the way.
 void Keep(const std::string& name, const std::string& svg) {
+    EXPECT_EQ(testing_support::SvgWellFormedViolation(svg), "") << name;
     const char* dir = std::getenv("VELKA_PREVIEW_PICTURES");
     if (dir == nullptr || *dir == '\0') return;
     std::string file;
@@ -307,6 +310,16 @@ TEST(PreviewModel, SaveSvgReplacesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(ReadBytes(path), "<svg/>");
     EXPECT_FALSE(Preview::SaveSvg(dir.File(u"missing/picture.svg"), "<svg/>"));
     EXPECT_FALSE(fs::exists(dir.Native(u"missing")));
+}
+
+TEST(PreviewModel, TheWellFormednessCheckFindsWhatXmlRefuses) {
+    const std::string prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    EXPECT_EQ(testing_support::SvgWellFormedViolation(prolog + "<svg a=\"1\"><g/></svg>\n"), "");
+    for (const std::string body : {"<svg><g></svg>", "<svg>a & b</svg>", "<svg a=\"1\" a=\"2\"/>", "<svg a=\"<\"/>",
+                                   "<svg/><svg/>", "<svg>\x01</svg>", "<svg>\xED\xA0\x80</svg>", "<svg x=\"nan\"/>",
+                                   "<svg>"}) {
+        EXPECT_NE(testing_support::SvgWellFormedViolation(prolog + body), "") << body;
+    }
 }
 
 // ---- the programs
