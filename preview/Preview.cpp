@@ -79,7 +79,7 @@ int PenRgb(int col) {
         for (int i = 0; i < 128; ++i) t[static_cast<std::size_t>(i)] = JwwGaibu::PenColourRGB(i);
         return t;
     }();
-    return (col >= 0 && col < 128) ? kTable[static_cast<std::size_t>(col)] : PenRgb(col);
+    return (col >= 0 && col < 128) ? kTable[static_cast<std::size_t>(col)] : JwwGaibu::PenColourRGB(col);
 }
 
 // The scale of a layer group: paper millimetres to drawing units.

@@ -208,6 +208,8 @@ const PenCase kPenCases[] = {
     {"lc102\n", "<g color=\"#ff0000\">"},
     {"lc116\n", "<g color=\"#808080\">"},
     {"lc10\n", "<g color=\"#000000\">"},  // no pen colour: black
+    {"lc776627963\n", "<g color=\"#000000\">"},
+    {"lc-5\n", "<g color=\"#000000\">"},
     {"lc5\nlt2\nlw4\n", "<g color=\"#c000c0\" stroke-width=\"2\" stroke-dasharray=\"8 4\">"},
     {"lc3\nlt9\n", "<g color=\"#00c000\" stroke-dasharray=\"2 6\">"},
     {"lc3\nlt11\n", "<g color=\"#00c000\">"},
