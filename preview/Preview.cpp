@@ -702,7 +702,6 @@ private:
         }
         const LD angle = e.y2 == 0 ? (e.x2 < 0 ? 180.0 : 0.0)
                                    : static_cast<LD>(std::atan2(static_cast<double>(s), static_cast<double>(c))) * (180.0 / kPi);
-        Use(Colour(e.att.Col), false);
         const Pt o{e.x1, e.y1};
         const auto at = [&](LD lx, LD ly) { return Pt{o.x + c * lx - s * ly, o.y + s * lx + c * ly}; };
         if (bounds_) {
@@ -710,6 +709,7 @@ private:
             return;
         }
         if (Len(h) < 0.005) return;  // smaller than the picture's last digit: nothing to see
+        Use(Colour(e.att.Col), false);
         EndPath();
         const LD k = w / h;  // the characters' width against their height
         out_ += "<text transform=\"translate("sv;
