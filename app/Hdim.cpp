@@ -8,13 +8,15 @@
 
 #include "app/Unit1.h"
 #include "velka/Version.h"
+#include "platform/Utf.h"
+#include "preview/Preview.h"
 
 namespace Unit1 {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel]\n"
+    "usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel] [--svg OUT.svg]\n"
     "       hdim --help | --version\n"
     "Draws one horizontal dimension into the host's exchange file JWC_TEMP.TXT, the way the\n"
     "dialog does on OK, and keeps the dialog's settings in hdim.dat.\n"
@@ -23,9 +25,14 @@ constexpr const char* kUsage =
     "  --set NAME=VALUE  before OK, set Edit1 to Edit6 to the text VALUE as typed, or\n"
     "                    ComboBox1 to ComboBox3 to the list index VALUE (-1 for none)\n"
     "  --cancel          close with Cancel: the exchange file stays as it is\n"
+    "  --svg OUT.svg     after the run, a picture of the host's selection in grey, the\n"
+    "                    indicated points and the commands written, in their colours\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
-    "Exit status: 0 done, 2 OK refused (the line names the control), 64 bad usage.\n";
+    "Exit status: 0 done, 1 the picture could not be written, 2 OK refused (the line\n"
+    "names the control), 64 bad usage.\n";
+
+constexpr int kPictureNotWritten = 1;
 
 constexpr const char* kVersion = VELKA_VERSION;  // the project's version
 
@@ -48,6 +55,7 @@ struct Options {
     std::optional<std::u16string> dir;
     std::vector<Assignment> sets;
     bool cancel = false;
+    std::optional<std::u16string> svg;  // the picture of the run
 };
 
 // The number of the control NAME: Edit1 to Edit6 give 1 to 6 for prefix "Edit"; 0 for none.
@@ -119,6 +127,9 @@ bool Parse(std::span<const std::u16string> args, Options& opt, std::FILE* out, b
         } else if (arg == u"--dir") {
             if (i + 1 >= args.size() || args[i + 1].empty()) return false;
             opt.dir = args[++i];
+        } else if (arg == u"--svg") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+            opt.svg = args[++i];
         } else if (arg == u"--set") {
             if (i + 1 >= args.size()) return false;
             const std::u16string& nv = args[++i];
@@ -142,6 +153,15 @@ std::u16string PathInFolder(std::u16string dir) {
     return dir + u"hdim";
 }
 
+// Writes the run's picture when --svg asked for one; false (and a line on err) when it failed.
+bool SavePicture(const Options& opt, const std::optional<Preview::RunPicture>& picture, bool commandsWritten,
+                 std::FILE* err) {
+    if (!opt.svg || !picture || picture->Save(*opt.svg, commandsWritten)) return true;
+    std::fprintf(err, "hdim: cannot write %s\n", platform::Utf16ToUtf8(*opt.svg).c_str());
+    std::fflush(err);
+    return false;
+}
+
 }  // namespace
 
 void PrintHdimUsage(std::FILE* f) {
@@ -160,6 +180,8 @@ int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err
     ConsoleHost host;
     TForm1 form(&host, opt.dir ? PathInFolder(*opt.dir) : std::u16string());
     form.FormShow();
+    std::optional<Preview::RunPicture> picture;  // the host's file, read before anything is written
+    if (opt.svg) picture.emplace(form.AppPath + std::u16string(kExchangeFileName));
     for (const Assignment& a : opt.sets) {
         if (const int e = EditNumber(a.name); e != 0) {
             EditOf(form, e).Type(a.value);
@@ -178,10 +200,12 @@ int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err
             std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n",
                          ControlName(host.focused));
             std::fflush(err);
+            if (!SavePicture(opt, picture, false, err)) return kPictureNotWritten;
             return kHdimRefused;  // the dialog would stay open: neither file is written
         }
     }
     form.FormClose();
+    if (!SavePicture(opt, picture, !opt.cancel, err)) return kPictureNotWritten;
     return kHdimDone;
 }
 

@@ -1,5 +1,6 @@
 // Compact colour and line-type numbers, and the RGB values of the pen colours.
 #include "gaibu/JwwGaibu.h"
+#include "gaibu/PenColours.h"
 
 #include "util/MyFunc.h"
 
@@ -29,6 +30,13 @@ constexpr PenRgb kPenColours[] = {
 
 }  // namespace
 
+int PenColourRGB(int col) {
+    for (const PenRgb& p : kPenColours) {
+        if (p.col == col) return MyFunc::MakeRGB(p.r, p.g, p.b);
+    }
+    return 0;
+}
+
 int TJGdata::ColNo(int col) const {
     if (col <= 0) return CurCol;
     if (col <= 9) return col;
@@ -43,10 +51,7 @@ int TJGdata::LtpNo(int ltp) const {
 }
 
 int TJGdata::ColToRGB(int col) const {
-    for (const PenRgb& p : kPenColours) {
-        if (p.col == col) return MyFunc::MakeRGB(p.r, p.g, p.b);
-    }
-    return 0;
+    return PenColourRGB(col);
 }
 
 }  // namespace JwwGaibu

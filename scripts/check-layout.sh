@@ -32,7 +32,7 @@ for dir in util/ gaibu/ app/ preview/; do
   fi
 done
 
-clashes=$(git ls-files | tr '[:upper:]' '[:lower:]' | sort | uniq -d)
+clashes=$(git ls-files | sort -u | tr '[:upper:]' '[:lower:]' | sort | uniq -d)
 if [ -n "$clashes" ]; then
   echo "check-layout: tracked paths that differ only in letter case:" >&2
   echo "$clashes" >&2

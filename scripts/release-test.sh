@@ -22,7 +22,7 @@ cmake --build --preset mingw --target package >/dev/null
 
 unzip -q "$zip" -d "$work/unpacked"
 dir=$work/unpacked/Velka-$version-win64
-for f in Velka.exe hdim.exe LICENSE Velka-guide.txt; do
+for f in Velka.exe hdim.exe velka-svg.exe LICENSE Velka-guide.txt; do
   [ -f "$dir/$f" ] || fail "the zip holds no $f"
 done
 extra=$(cd "$dir" && ls | grep -vxF -e Velka.exe -e hdim.exe -e velka-svg.exe -e LICENSE -e Velka-guide.txt || true)
@@ -44,6 +44,12 @@ cmp "$work/win/hdim.dat" "$work/native/hdim.dat" || fail "the unpacked hdim.exe 
 grep -q '^lc' "$work/win/JWC_TEMP.TXT" || fail "the unpacked hdim.exe wrote no commands"
 echo "release-test: the unpacked hdim.exe wrote the example's dimension"
 
+
+# The unpacked velka-svg.exe draws the example.
+(cd "$work" && wine "$dir/velka-svg.exe" "$(winepath -w "$work/win/JWC_TEMP.TXT")" -o "$(winepath -w "$work/example.svg")") ||
+  fail "the unpacked velka-svg.exe exited with $?"
+grep -q '<svg' "$work/example.svg" || fail "the unpacked velka-svg.exe wrote no picture"
+echo "release-test: the unpacked velka-svg.exe drew the example"
 
 wineserver -k 2>/dev/null || true
 VELKA_GUI_EXE="$dir/Velka.exe" VELKA_GUI_HDIM="$dir/hdim.exe" VELKA_GUI_ARTEFACTS="$root/build/release-test" \

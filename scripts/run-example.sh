@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job in one command: builds hdim, runs it on the bundled example exchange file in a
-# temporary folder, and prints the rewritten JWC_TEMP.TXT and the settings file hdim.dat.
+# temporary folder, and prints the rewritten JWC_TEMP.TXT and the settings file hdim.dat; the
+# picture of the run (hdim --svg) is kept in build/run-example/hdim.svg.
 # Usage: scripts/run-example.sh [--set NAME=VALUE]... [--cancel]   (passed on to hdim)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,14 +40,21 @@ show() {
 echo "== the host's exchange file (examples/JWC_TEMP.TXT, code page 932): the indicated points"
 show "$work/JWC_TEMP.TXT" | grep '^hp'
 echo
-echo "== hdim --dir <temporary folder> $*   (numbers with your regional separators)"
+picture="$PWD/build/run-example/hdim.svg"
+mkdir -p "$(dirname "$picture")"
+echo "== hdim --dir <temporary folder> --svg $picture $*   (numbers with your regional separators)"
 status=0
-build/native/hdim --dir "$work" "$@" || status=$?
+build/native/hdim --dir "$work" --svg "$picture" "$@" || status=$?
 echo "exit status $status"
 echo
 echo "== JWC_TEMP.TXT as hdim left it: the commands the host will carry out"
 show "$work/JWC_TEMP.TXT"
 echo
+if [ -f "$picture" ]; then
+  echo "== $picture: what the host will draw, the selection in grey, the indicated points in red"
+  echo "   and the commands above in their colours (open it in a browser or an image viewer)"
+  echo
+fi
 if [ -f "$work/hdim.dat" ]; then
   echo "== hdim.dat, the settings file (UTF-8 with its mark, CR LF)"
   show "$work/hdim.dat"

@@ -32,6 +32,9 @@ ctest --preset mingw -j "$jobs"
 
 step "the same exchange files through hdim natively and under Wine: byte-identical output"
 bash scripts/compare-platforms.sh build/native/hdim build/mingw/hdim.exe
+
+step "the SVG preview: pictures rasterised and checked, natively and under Wine"
+bash scripts/preview-test.sh build/native build/mingw
 wineserver -k 2>/dev/null || true
 
 step "Velka.exe in a real window under Wine"

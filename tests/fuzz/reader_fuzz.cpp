@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as the host's exchange file. Reading must neither crash nor
-// break the model's invariants.
+// break the model's invariants, and the model's picture must be well-formed SVG.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,9 @@
 #include <string>
 
 #include "ModelInvariants.h"
+#include "SvgWellFormed.h"
 #include "gaibu/JwwGaibu.h"
+#include "preview/Preview.h"
 
 namespace {
 
@@ -51,5 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(jg, "after one read");
     jg.OpenTempFile(path);  // a second read adds to the same model
     Check(jg, "after a second read");
+    const std::string violation = testing_support::SvgWellFormedViolation(Preview::RenderSvg(jg));
+    if (!violation.empty()) {
+        std::fprintf(stderr, "the picture is not well formed: %s\n", violation.c_str());
+        std::abort();
+    }
     return 0;
 }

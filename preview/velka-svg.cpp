@@ -1,0 +1,130 @@
+// velka-svg: the picture of what the host will draw from an exchange file.
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gaibu/JwwGaibu.h"
+#include "platform/TextFile.h"
+#include "platform/Utf.h"
+#include "preview/Preview.h"
+#include "velka/Version.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFileError = 1;
+constexpr int kBadUsage = 64;
+
+constexpr const char* kUsage =
+    "usage: velka-svg FILE [-o OUT.svg]\n"
+    "       velka-svg --help | --version\n"
+    "Draws what the host will draw from the exchange file FILE, as the host wrote it or as a\n"
+    "tool wrote it, into an SVG picture.\n"
+    "  -o OUT.svg  the picture's file; without it, FILE with the extension .svg\n"
+    "  --help      show this help\n"
+    "  --version   show the version\n"
+    "Exit status: 0 done, 1 a file could not be read or written, 64 bad usage.\n";
+
+void Print(std::FILE* f, const char* text) {
+    std::fputs(text, f);
+    std::fflush(f);
+}
+
+// The path as a message shows it.
+void PrintPath(std::FILE* f, const char* what, const std::u16string& path) {
+    std::fprintf(f, "velka-svg: cannot %s %s\n", what, platform::Utf16ToUtf8(path).c_str());
+    std::fflush(f);
+}
+
+// The path with the extension of its last component replaced by .svg, or .svg appended.
+std::u16string SvgPathFor(const std::u16string& path) {
+    constexpr bool kBackslash = std::filesystem::path::preferred_separator == L'\\';
+    std::size_t name = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == u'/' || (kBackslash && (path[i] == u'\\' || path[i] == u':'))) name = i + 1;
+    }
+    const std::size_t dot = path.rfind(u'.');
+    const std::size_t stem = (dot != std::u16string::npos && dot > name) ? dot : path.size();
+    return path.substr(0, stem) + u".svg";
+}
+
+int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
+    std::u16string file, svg;
+    bool haveFile = false, haveSvg = false, options = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::u16string& a = args[i];
+        if (options && a == u"--help") {
+            Print(out, kUsage);
+            return kDone;
+        }
+        if (options && a == u"--version") {
+            Print(out, VELKA_VERSION "\n");
+            return kDone;
+        }
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && a == u"-o") {
+            if (haveSvg || i + 1 >= args.size() || args[i + 1].empty()) {
+                Print(err, kUsage);
+                return kBadUsage;
+            }
+            svg = args[++i];
+            haveSvg = true;
+        } else if ((options && !a.empty() && a[0] == u'-') || haveFile || a.empty()) {
+            Print(err, kUsage);
+            return kBadUsage;
+        } else {
+            file = a;
+            haveFile = true;
+        }
+    }
+    if (!haveFile) {
+        Print(err, kUsage);
+        return kBadUsage;
+    }
+    if (!haveSvg) svg = SvgPathFor(file);
+    {
+        platform::Buffer bytes;  // only to learn that the file can be read: the reader reports nothing
+        if (platform::ReadFileBytes(file, bytes) != platform::ReadStatus::Ok) {
+            PrintPath(err, "read", file);
+            return kFileError;
+        }
+    }
+    JwwGaibu::TJGdata jg;
+    jg.OpenTempFile(file);
+    if (!Preview::SaveSvg(svg, Preview::RenderSvg(jg))) {
+        PrintPath(err, "write", svg);
+        return kFileError;
+    }
+    return kDone;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+// Windows hands over the arguments in UTF-16 (linked with -municode).
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::u16string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring a(argv[i]);
+        args.emplace_back(a.begin(), a.end());
+    }
+    return Run(args, stdout, stderr);
+}
+#else
+int main(int argc, char** argv) {
+    std::vector<std::u16string> args;
+    for (int i = 1; i < argc; ++i) {
+        bool ok = true;
+        args.push_back(platform::Utf8ToUtf16(argv[i], ok));
+        if (!ok) {
+            std::fprintf(stderr, "velka-svg: argument %d is not UTF-8\n", i);
+            Print(stderr, kUsage);
+            return kBadUsage;
+        }
+    }
+    return Run(args, stdout, stderr);
+}
+#endif

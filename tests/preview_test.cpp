@@ -1,0 +1,442 @@
+// The SVG preview: each entity kind drawn where the host draws it, colours, line types and
+// widths, texts escaped, any number giving a valid picture; velka-svg and hdim --svg as programs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RunProgram.h"
+#include "TestFiles.h"
+#include "fuzz/SvgWellFormed.h"
+#include "gaibu/JwwGaibu.h"
+#include "preview/Preview.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+const fs::path kVelkaSvg = testing_support::BuildPath(VELKA_SVG_PATH);
+const fs::path kHdim = testing_support::BuildPath(VELKA_HDIM_PATH);
+const fs::path kExample = testing_support::BuildPath(VELKA_EXAMPLES_DIR) / "JWC_TEMP.TXT";
+
+// Every picture a test makes is also kept where VELKA_PREVIEW_PICTURES names, so that the test
+// command can check each one with xmllint.
+// Each is checked as well-formed XML on the way.
+void Keep(const std::string& name, const std::string& svg) {
+    EXPECT_EQ(testing_support::SvgWellFormedViolation(svg), "") << name;
+    const char* dir = std::getenv("VELKA_PREVIEW_PICTURES");
+    if (dir == nullptr || *dir == '\0') return;
+    std::string file;
+    for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    fs::create_directories(dir);
+    WriteBytes(fs::path(dir) / (file + ".svg"), svg);
+}
+
+std::string CurrentTestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "_" + info->name();
+}
+
+// The picture of an exchange file given as its text (ASCII, LF).
+std::string Render(const std::string& text, const std::string& keepAs) {
+    TempDir dir;
+    WriteBytes(dir.Native(u"JWC_TEMP.TXT"), text);
+    JwwGaibu::TJGdata jg;
+    jg.OpenTempFile(dir.File(u"JWC_TEMP.TXT"));
+    std::string svg = Preview::RenderSvg(jg);
+    Keep(keepAs, svg);
+    return svg;
+}
+
+// The element lines of a picture: everything after the background but the groups.
+std::vector<std::string> Elements(const std::string& svg) {
+    std::vector<std::string> out;
+    std::size_t at = svg.find("<rect");
+    at = svg.find('\n', at);
+    while (at != std::string::npos && at + 1 < svg.size()) {
+        const std::size_t end = svg.find('\n', at + 1);
+        const std::string line = svg.substr(at + 1, end - at - 1);
+        if (line.rfind("<g", 0) != 0 && line != "</g>" && line != "</svg>") out.push_back(line);
+        at = end;
+    }
+    return out;
+}
+
+// The attribute value of the first element of this name, or "" when absent.
+std::string Attribute(const std::string& svg, const std::string& element, const std::string& name) {
+    const std::size_t e = svg.find("<" + element + " ");
+    if (e == std::string::npos) return "";
+    const std::size_t close = svg.find('>', e);
+    const std::size_t a = svg.find(" " + name + "=\"", e);
+    if (a == std::string::npos || a > close) return "";
+    const std::size_t start = a + name.size() + 3;
+    return svg.substr(start, svg.find('"', start) - start);
+}
+
+struct KindCase {
+    const char* kind;
+    const char* file;
+    std::vector<std::string> elements;  // in order
+};
+
+// One entity each, alone in its picture, so the view box is the entity's extent: its larger side
+// is 1000 units, with 40 around it, and the drawing's y axis up.
+const KindCase kKindCases[] = {
+    {"line", "0 0 100 50\n", {"<path d=\"M40 540L1040 40\"/>"}},
+    {"polyline", "pl\n0 0 10 0\n10 0 10 10\n#\n", {"<path d=\"M40 1040L1040 1040L1040 40\"/>"}},
+    {"circle", "ci 0 0 5\n", {"<circle cx=\"540\" cy=\"540\" r=\"500\"/>"}},
+    // a quarter from 0 to 90 degrees, counter-clockwise on the drawing
+    {"arc", "ci 0 0 10 0 90 1 0\n", {"<path d=\"M1040 1040A1000 1000 0 0 0 40 40\"/>"}},
+    // flatness 0.5, tilted by 90 degrees: an upright ellipse, as two halves
+    {"ellipse", "ci 0 0 10 0 360 0.5 90\n",
+     {"<path d=\"M290 40A500 250 -90 0 0 290 1040A500 250 -90 0 0 290 40Z\"/>"}},
+    {"point", "pt 1 2\n", {"<circle class=\"f\" cx=\"40\" cy=\"40\" r=\"1.5\"/>"}},
+    // an open triangle 2 mm long at scale factor 1, its tip on the point, pointing along 0 degrees
+    {"mark", "pt 0 0 1 0 1\n", {"<path d=\"M1040 240L40 40L40 440Z\"/>"}},
+    {"text", "hcw 10 10 10 10 10 10 10 10 10 10\nhch 10 10 10 10 10 10 10 10 10 10\nch 0 0 1 0 \"ABCD\n",
+     {"<text transform=\"translate(40 540)\" font-size=\"500\" aria-label=\"ABCD\"><tspan x=\"0\">A</tspan>"
+      "<tspan x=\"250\">B</tspan><tspan x=\"500\">C</tspan><tspan x=\"750\">D</tspan></text>"}},
+    {"dimension", "hcw 10 10 10 10 10 10 10 10 10 10\nhch 10 10 10 10 10 10 10 10 10 10\nmsg\n0 0 100 0\ncs 0 10 10 0 \"X\n",
+     {"<path d=\"M40 240L1040 240\"/>", "<text transform=\"translate(40 140)\" font-size=\"100\" aria-label=\"X\">X</text>"}},
+    {"block", "BL 5 5 door\n", {"<path d=\"M35 40h10M40 35v10\"/>", "<text x=\"47\" y=\"37\" font-size=\"13\">door</text>"}},
+    {"two-point solid", "lc10 255\nsl 0 0 10 5\n", {"<path d=\"M40 540L1040 40\"/>"}},
+    {"triangular solid", "lc10 255\nsl 0 0 10 0 0 10\n", {"<path class=\"f\" d=\"M40 1040L1040 1040L40 40Z\"/>"}},
+    {"quadrilateral solid", "lc10 255\nsl 0 0 10 0 10 10 0 10\n",
+     {"<path class=\"f\" d=\"M40 1040L1040 1040L1040 40L40 40Z\"/>"}},
+    {"sector solid", "lc10 255\nsc 0 0 10 1 0 0 90 0\n", {"<path class=\"f\" d=\"M40 1040L1040 1040A1000 1000 0 0 0 40 40Z\"/>"}},
+    // code 5: the segment the chord cuts off
+    {"segment solid", "lc10 255\nse 0 0 10 1 0 0 90 5\n", {"<path class=\"f\" d=\"M1040 1040A1000 1000 0 0 0 40 40Z\"/>"}},
+    {"ring solid", "lc10 255\nso 0 0 10 1 0 0 360 5\n",
+     {"<path class=\"f\" fill-rule=\"evenodd\" d=\"M1040 540A500 500 0 0 0 40 540A500 500 0 0 0 1040 540Z"
+      "M790 540A250 250 0 0 0 290 540A250 250 0 0 0 790 540Z\"/>"}},
+    {"ring sector solid", "lc10 255\nsg 0 0 10 1 0 0 90 5\n",
+     {"<path class=\"f\" d=\"M1040 1040A1000 1000 0 0 0 40 40L40 540A500 500 0 0 1 540 1040Z\"/>"}},
+};
+
+TEST(PreviewKinds, EachEntityKindIsDrawnWhereTheHostDrawsIt) {
+    for (const KindCase& c : kKindCases) {
+        SCOPED_TRACE(c.kind);
+        const std::string svg = Render(c.file, std::string("kind_") + c.kind);
+        EXPECT_EQ(Elements(svg), c.elements);
+    }
+}
+
+TEST(PreviewKinds, SolidsTakeTheirRgbColourOnlyWithLineColourTen) {
+    EXPECT_NE(Render("lc10 255\nsl 0 0 10 0 0 10\n", "solid_rgb").find("<g color=\"#ff0000\">"), std::string::npos);
+    // any other line colour is the colour the host fills with
+    EXPECT_NE(Render("lc10 255\nlc3\nsl 0 0 10 0 0 10\n", "solid_pen").find("<g color=\"#00c000\">"), std::string::npos);
+}
+
+TEST(PreviewKinds, MarksTurnWithTheirAngleAndGrowWithTheirScale) {
+    // the arrowhead along 90 degrees points up
+    EXPECT_EQ(Elements(Render("pt 0 0 1 90 9\n", "mark_turned")),
+              std::vector<std::string>{"<path d=\"M40 1040L290 40L540 1040\"/>"});
+    // the filled circle of a mark at scale factor 3 on a layer group of scale 50: radius 1.2 mm,
+    // 60 drawing units; with a line of 100 the drawing is 160 wide, 6.25 units per drawing unit
+    const std::string svg = Render("hs 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\npt 0 0 3 0 7\n0 0 100 0\n", "mark_scaled");
+    EXPECT_NE(svg.find("<circle class=\"f\" cx=\"415\" cy=\"415\" r=\"375\"/>"), std::string::npos) << svg;
+}
+
+TEST(PreviewKinds, EveryMarkKindHasAShapeOfItsOwn) {
+    std::set<std::string> shapes;
+    for (int kind = 1; kind <= 10; ++kind) {
+        const std::string svg = Render("pt 0 0 1 0 " + std::to_string(kind) + "\n", "mark_" + std::to_string(kind));
+        const std::vector<std::string> e = Elements(svg);
+        ASSERT_EQ(e.size(), 1u) << kind;
+        shapes.insert(e[0]);
+    }
+    EXPECT_EQ(shapes.size(), 10u);
+    // the eleventh entry shows the first one's triangle
+    EXPECT_EQ(Elements(Render("pt 0 0 1 0 11\n", "mark_11")), Elements(Render("pt 0 0 1 0 1\n", "mark_1")));
+}
+
+TEST(PreviewText, TurnsAlongItsDirectionAndSpacesAsTheHost) {
+    // full-width characters take the width, half-width ones half of it, spacing between them
+    const std::string svg = Render(
+        "\xEF\xBB\xBFhcw 4 4 4 4 4 4 4 4 4 4\nhch 2 2 2 2 2 2 2 2 2 2\nhcd 1 1 1 1 1 1 1 1 1 1\n"
+        "ch 0 0 0 1 \"A\xe5\xaf\xb8" "B\n",
+        "text_turned");
+    // 2 + 0.5, then 4 + 1, then 2: the text is 9.5 long, 2 high and 4 wide per character
+    EXPECT_NE(svg.find("rotate(-90) scale(2 1)"), std::string::npos) << svg;
+    const std::string e = Elements(svg).at(0);
+    const std::size_t a = e.find("<tspan x=\"0\">A</tspan>");
+    ASSERT_NE(a, std::string::npos) << e;
+    // offsets 0, 2.5 and 7.5 drawing units, divided by the width factor 2, at the picture's scale
+    const double s = 1000.0 / 9.5;
+    auto fixed = [](double v) {
+        std::string t = std::to_string(std::round(v * 100) / 100);
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+        return t;
+    };
+    EXPECT_NE(e.find("<tspan x=\"" + fixed(2.5 * s / 2) + "\">\xe5\xaf\xb8</tspan>"), std::string::npos) << e;
+    EXPECT_NE(e.find("<tspan x=\"" + fixed(7.5 * s / 2) + "\">B</tspan>"), std::string::npos) << e;
+    EXPECT_NE(e.find("font-size=\"" + fixed(2 * s) + "\""), std::string::npos) << e;
+}
+
+TEST(PreviewText, IsEscapedForXmlAndKeepsOnlyWhatXmlCanHold) {
+    JwwGaibu::TJGdata jg;
+    jg.A_Text(0, 0, 0, 1, 0, u"a<b&\"c'>");
+    jg.A_Text(0, 0, 10, 1, 0, std::u16string(u"x\u0001y") + char16_t(0xD800) + u"z\U0001F600");
+    jg.A_Lay(0);
+    jg.A_Ten(5, 5);
+    const std::string svg = Preview::RenderSvg(jg);
+    Keep(CurrentTestName(), svg);
+    EXPECT_NE(svg.find("aria-label=\"a&lt;b&amp;&quot;c'&gt;\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<tspan x=\"0\">a</tspan>"), std::string::npos);
+    EXPECT_EQ(svg.find("<b"), std::string::npos);
+    // a control character and a lone surrogate become U+FFFD; a pair stays one character
+    EXPECT_NE(svg.find("aria-label=\"x\xef\xbf\xbdy\xef\xbf\xbdz\xf0\x9f\x98\x80\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">\xf0\x9f\x98\x80</tspan>"), std::string::npos);
+}
+
+struct PenCase {
+    const char* file;
+    const char* group;
+};
+
+const PenCase kPenCases[] = {
+    {"lc1\n", "<g color=\"#00c0c0\">"},
+    {"lc102\n", "<g color=\"#ff0000\">"},
+    {"lc116\n", "<g color=\"#808080\">"},
+    {"lc10\n", "<g color=\"#000000\">"},  // no pen colour: black
+    {"lc776627963\n", "<g color=\"#000000\">"},
+    {"lc-5\n", "<g color=\"#000000\">"},
+    {"lc5\nlt2\nlw4\n", "<g color=\"#c000c0\" stroke-width=\"2\" stroke-dasharray=\"8 4\">"},
+    {"lc3\nlt9\n", "<g color=\"#00c000\" stroke-dasharray=\"2 6\">"},
+    {"lc3\nlt11\n", "<g color=\"#00c000\">"},
+};
+
+TEST(PreviewPen, ColoursLineTypesAndWidths) {
+    for (const PenCase& c : kPenCases) {
+        SCOPED_TRACE(c.file);
+        const std::string svg = Render(std::string(c.file) + "0 0 1 0\n", "pen");
+        EXPECT_NE(svg.find(c.group), std::string::npos) << svg;
+    }
+}
+
+TEST(PreviewPen, LineTypesTwoToNineAreDistinctAndWiderLinesAreThicker) {
+    std::set<std::string> dashes;
+    for (int t = 2; t <= 9; ++t) {
+        dashes.insert(Attribute(Render("lt" + std::to_string(t) + "\n0 0 1 0\n", "ltp"), "g", "stroke-dasharray"));
+    }
+    EXPECT_EQ(dashes.size(), 8u);
+    EXPECT_EQ(dashes.count(""), 0u);
+    EXPECT_EQ(Attribute(Render("lt1\n0 0 1 0\n", "ltp1"), "g", "stroke-dasharray"), "");
+    double last = 0;
+    for (int w : {0, 1, 3, 15, 255, 30000}) {
+        const std::string width = Attribute(Render("lw" + std::to_string(w) + "\n0 0 1 0\n", "wid"), "g", "stroke-width");
+        const double px = width.empty() ? 1.0 : std::stod(width);
+        EXPECT_GT(px, last) << w;
+        last = px;
+    }
+}
+
+TEST(PreviewNumbers, AnyNumberGivesAFiniteFittedPicture) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    JwwGaibu::TJGdata jg;
+    jg.A_Line(0, 0, nan, 1);
+    jg.A_Line(-1e308, -1e308, 1e308, 1e308);
+    jg.A_Circle(1e308, 0, 1e308);
+    jg.A_Arc(1e-300, 1e-300, 1e-300, 1e300, -1e300, 1e300, 1e300);
+    jg.A_Text(0, 1e308, 0, inf, 0, u"x");
+    jg.A_Mark(0, 0, 1e300, nan, 3);
+    jg.A_Mark(0, 0, 1e300, 45, 3);
+    jg.A_SolidC(0, 0, 1e308, 1e308, 1e308, 1e308, 1e308, 5);
+    jg.A_Dim(0, 0, 1e-320, 0, 0, 0, 1, 0, u"tiny");
+    const std::string svg = Preview::RenderSvg(jg);
+    Keep(CurrentTestName(), svg);
+    for (const char* bad : {"nan", "inf", "e+", "e-"}) EXPECT_EQ(svg.find(bad, svg.find("<rect")), std::string::npos) << bad;
+    const double w = std::stod(Attribute(svg, "svg", "width"));
+    const double h = std::stod(Attribute(svg, "svg", "height"));
+    EXPECT_LE(std::max(w, h), 1080.0);
+    EXPECT_GE(std::max(w, h), 1000.0);
+}
+
+TEST(PreviewNumbers, ATinyDrawingIsFittedLikeALargeOne) {
+    const std::vector<std::string> line{"<path d=\"M40 540L1040 40\"/>"};
+    EXPECT_EQ(Elements(Render("1e-300 0 3e-300 1e-300\n", "tiny")), line);
+    EXPECT_EQ(Elements(Render("1e300 0 3e300 1e300\n", "large")), line);
+}
+
+TEST(PreviewModel, AnEmptyModelIsAnEmptyDrawing) {
+    JwwGaibu::TJGdata jg;
+    const std::string svg = Preview::RenderSvg(jg);
+    Keep(CurrentTestName(), svg);
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+    EXPECT_EQ(Attribute(svg, "svg", "viewBox"), "0 0 80 80");
+    EXPECT_TRUE(Elements(svg).empty()) << svg;
+    EXPECT_EQ(svg.find("<g"), std::string::npos);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST(PreviewModel, LayersGreyTheSelectionAndNumberTheIndicatedPoints) {
+    TempDir dir;
+    WriteBytes(dir.Native(u"JWC_TEMP.TXT"), "hs 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\nlc3\n0 0 1000 0\nhp1 0 0\nhp7 1000 0\n");
+    JwwGaibu::TJGdata selection, commands;
+    selection.OpenTempFile(dir.File(u"JWC_TEMP.TXT"));
+    commands.A_PCol(2, 0);
+    commands.A_Mark(500, 0, 1, 0, 4);  // a circle of 0.4 mm at scale 50
+    const Preview::Layer layers[] = {{&selection, true, true}, {&commands, false, false, &selection}};
+    const std::string svg = Preview::RenderSvg(layers);
+    Keep(CurrentTestName(), svg);
+    EXPECT_EQ(Elements(svg), (std::vector<std::string>{
+                                 "<path d=\"M40 60L1040 60\"/>",
+                                 "<circle cx=\"40\" cy=\"60\" r=\"5\"/>",
+                                 "<text x=\"46\" y=\"76\" font-size=\"13\">1</text>",
+                                 "<circle cx=\"1040\" cy=\"60\" r=\"5\"/>",
+                                 "<text x=\"1046\" y=\"76\" font-size=\"13\">7</text>",
+                                 "<circle cx=\"540\" cy=\"60\" r=\"20\"/>",
+                             }));
+    const std::size_t grey = svg.find("<g color=\"#a0a0a0\">"), red = svg.find("<g color=\"#e00000\">"),
+                      black = svg.find("<g color=\"#000000\">");
+    EXPECT_LT(grey, red);
+    EXPECT_LT(red, black);
+    EXPECT_NE(black, std::string::npos);
+    EXPECT_EQ(Attribute(svg, "svg", "data-velka-map"), "0 20 1 40");
+}
+
+TEST(PreviewModel, SaveSvgReplacesTheFileWholeOrNotAtAll) {
+    TempDir dir;
+    const std::u16string path = dir.File(u"picture.svg");
+    EXPECT_TRUE(Preview::SaveSvg(path, "<svg/>"));
+    EXPECT_EQ(ReadBytes(path), "<svg/>");
+    EXPECT_FALSE(Preview::SaveSvg(dir.File(u"missing/picture.svg"), "<svg/>"));
+    EXPECT_FALSE(fs::exists(dir.Native(u"missing")));
+}
+
+TEST(PreviewModel, TheWellFormednessCheckFindsWhatXmlRefuses) {
+    const std::string prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    EXPECT_EQ(testing_support::SvgWellFormedViolation(prolog + "<svg a=\"1\"><g/></svg>\n"), "");
+    for (const std::string body : {"<svg><g></svg>", "<svg>a & b</svg>", "<svg a=\"1\" a=\"2\"/>", "<svg a=\"<\"/>",
+                                   "<svg/><svg/>", "<svg>\x01</svg>", "<svg>\xED\xA0\x80</svg>", "<svg x=\"nan\"/>",
+                                   "<svg>"}) {
+        EXPECT_NE(testing_support::SvgWellFormedViolation(prolog + body), "") << body;
+    }
+}
+
+// ---- the programs
+
+using testing_support::ProgramRun;
+
+class PreviewPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(Files());
+        fs::create_directory(Io());
+    }
+    fs::path Files() const { return tmp_.Path() / "files"; }
+    fs::path Io() const { return tmp_.Path() / "io"; }
+    ProgramRun Run(const fs::path& exe, const std::vector<std::string>& args) const {
+        return testing_support::RunProgram(exe, args, Files(), Io());
+    }
+    void KeepFile(const fs::path& p) const { Keep(CurrentTestName() + "_" + p.filename().string(), ReadBytes(p)); }
+
+    TempDir tmp_;
+};
+
+TEST_F(PreviewPrograms, VelkaSvgWritesThePictureBesideTheFile) {
+    fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
+    const ProgramRun run = Run(kVelkaSvg, {"JWC_TEMP.TXT"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string svg = ReadBytes(Files() / "JWC_TEMP.svg");
+    KeepFile(Files() / "JWC_TEMP.svg");
+    // the host's selected wall line, in pen colour 2
+    EXPECT_EQ(Elements(svg), std::vector<std::string>{"<path d=\"M40 40L1040 40\"/>"});
+    EXPECT_NE(svg.find("<g color=\"#000000\">"), std::string::npos);
+}
+
+TEST_F(PreviewPrograms, VelkaSvgTakesAnOutputNameAndAnswersHelpAndVersion) {
+    fs::copy_file(kExample, Files() / "in.txt");
+    const ProgramRun run = Run(kVelkaSvg, {"-o", "out picture.svg", "in.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(Files() / "out picture.svg"));
+    EXPECT_FALSE(fs::exists(Files() / "in.svg"));
+    const ProgramRun help = Run(kVelkaSvg, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("usage: velka-svg FILE [-o OUT.svg]"), std::string::npos);
+    const ProgramRun version = Run(kVelkaSvg, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.substr(0, 4), "1.1.");
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* err;  // what stderr begins with
+};
+
+TEST_F(PreviewPrograms, VelkaSvgExitStatus) {
+    fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
+    const UsageCase cases[] = {
+        {{}, 64, "usage: velka-svg"},
+        {{"JWC_TEMP.TXT", "other.txt"}, 64, "usage: velka-svg"},
+        {{"JWC_TEMP.TXT", "-o"}, 64, "usage: velka-svg"},
+        {{"--frame", "JWC_TEMP.TXT"}, 64, "usage: velka-svg"},
+        {{"missing.txt"}, 1, "velka-svg: cannot read missing.txt"},
+        {{"."}, 1, "velka-svg: cannot read ."},
+        {{"JWC_TEMP.TXT", "-o", "no/such/folder.svg"}, 1, "velka-svg: cannot write no/such/folder.svg"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.err);
+        const ProgramRun run = Run(kVelkaSvg, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        EXPECT_FALSE(fs::exists(Files() / "missing.svg"));
+    }
+}
+
+TEST_F(PreviewPrograms, HdimDrawsTheSelectionThePointsAndTheCommands) {
+    fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
+    const ProgramRun run = Run(kHdim, {"--dir", Files().string(), "--svg", "run.svg"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string svg = ReadBytes(Files() / "run.svg");
+    KeepFile(Files() / "run.svg");
+    const std::vector<std::string> e = Elements(svg);
+    ASSERT_EQ(e.size(), 13u) << svg;
+    EXPECT_EQ(e[0], "<path d=\"M40 515L1040 515\"/>");                            // the wall line, grey
+    EXPECT_EQ(e[5], "<circle cx=\"540\" cy=\"215\" r=\"5\"/>");                    // point 3
+    EXPECT_EQ(e[7], "<path d=\"M40 415L40 115\"/>");                               // extension line at P1
+    EXPECT_EQ(e[9], "<path d=\"M40 215L1040 215\"/>");                             // dimension line
+    EXPECT_EQ(e[11], "<path d=\"M40 215L140 235L140 195Z\"/>");                    // start mark, 2 mm at 1:50
+    EXPECT_EQ(e[12], "<path d=\"M1040 215L940 195L940 235Z\"/>");                  // end mark
+    EXPECT_NE(e[10].find("font-size=\"150\""), std::string::npos) << e[10];        // 3 mm at 1:50
+}
+
+TEST_F(PreviewPrograms, HdimDrawsTheSelectionAloneOnCancelAndOnRefusal) {
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--cancel"}, std::vector<std::string>{"--set", "Edit1=0"}}) {
+        SCOPED_TRACE(extra.back());
+        fs::copy_file(kExample, Files() / "JWC_TEMP.TXT", fs::copy_options::overwrite_existing);
+        std::vector<std::string> args{"--dir", Files().string(), "--svg", "run.svg"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramRun run = Run(kHdim, args);
+        EXPECT_EQ(run.exitCode, extra[0] == "--cancel" ? 0 : 2) << run.err;
+        const std::string svg = ReadBytes(Files() / "run.svg");
+        KeepFile(Files() / "run.svg");
+        EXPECT_EQ(Elements(svg).size(), 7u) << svg;  // the wall line and three points with their numbers
+        EXPECT_EQ(svg.find("<g color=\"#000000\">"), std::string::npos);
+        fs::remove(Files() / "run.svg");
+    }
+}
+
+TEST_F(PreviewPrograms, HdimSaysWhenThePictureCannotBeWritten) {
+    fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
+    const ProgramRun run = Run(kHdim, {"--dir", Files().string(), "--svg", "no/such/run.svg"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("hdim: cannot write no/such/run.svg", 0), 0u) << run.err;
+    const ProgramRun bad = Run(kHdim, {"--svg"});
+    EXPECT_EQ(bad.exitCode, 64);
+}
+
+}  // namespace
