@@ -148,7 +148,7 @@ TEST_F(TextFiles, DecodesAroundAsciiRunsOfEveryLength) {
 TEST_F(TextFiles, ReportsWhatIsNotAFile) {
     std::filesystem::create_directory(dir_.Native(u"folder"));
     EXPECT_EQ(platform::ReadTextFile(dir_.File(u"missing.txt")).status, ReadStatus::NotFound);
-    EXPECT_EQ(platform::ReadTextFile(dir_.File(u"folder")).status, ReadStatus::NotFound);
+    EXPECT_EQ(platform::ReadTextFile(dir_.File(u"folder")).status, ReadStatus::NotAFile);
     WriteBytes(dir_.File(u"in.txt"), "x");
     EXPECT_EQ(platform::ReadTextFile(dir_.File(u"in.txt") + u'\0' + u"x").status, ReadStatus::NotFound);
     const platform::TextFile missing = platform::ReadTextFile(dir_.File(u"missing.txt"));
@@ -224,8 +224,8 @@ TEST_F(TextFiles, ReplacesTheWholeFileAndLeavesNothingBeside) {
 TEST_F(TextFiles, ReportsAFailedWriteAndLeavesNothingBehind) {
     const Lines lines = {u"hq"};
     std::filesystem::create_directory(dir_.Native(u"folder"));
-    // the target is a folder: the temporary file is written, but cannot replace it
-    EXPECT_EQ(platform::WriteTextFile(dir_.File(u"folder"), lines, TextEncoding::Utf8), WriteStatus::IoError);
+    // the target is a folder: refused before any temporary file is made
+    EXPECT_EQ(platform::WriteTextFile(dir_.File(u"folder"), lines, TextEncoding::Utf8), WriteStatus::NotAFile);
     EXPECT_TRUE(std::filesystem::is_directory(dir_.Native(u"folder")));
     EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"folder"});
     EXPECT_TRUE(Listing(dir_.Native(u"folder")).empty());
