@@ -116,8 +116,9 @@ const char* Reason(WriteStatus status);
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
                           TextEncoding encoding);
 
-// True when a file (not a folder) exists at the path; symbolic links are followed. A FIFO or
-// a device counts as a file here; ReadTextFile refuses them.
+// True when a file (not a folder) exists at the path; symbolic links are followed. POSIX asks
+// for a regular file, so a FIFO or a device is no file here either. Not true is not the same as
+// missing: ReadTextFile's NotFound is the test for nothing at the path.
 bool FileExists(const std::u16string& path);
 
 // Deletes the file; false when it could not be deleted.

@@ -102,57 +102,66 @@ ReadStatus OpenFailure(int error) {
 
 std::string IconvName(unsigned codePage) { return "CP" + std::to_string(codePage); }
 
-// Decodes one run with iconv. A byte it refuses becomes U+FFFD and decoding goes on at the
-// next byte; code page 932's byte 0x80 becomes U+0080, as Windows reads it. The output grows
-// by halves only when iconv runs out of room, so bad bytes cost no more than good ones.
-bool DecodeRun(Iconv& cd, bool cp932, std::string_view run, std::u16string& out) {
-    bool ok = true;
-    const char* in = run.data();
-    std::size_t inLeft = run.size();
+// iconv may take time in proportion to the input it is given even when it refuses the first
+// character (glibc converts through a buffer of its own), so it is given a window of the input:
+// the whole rest at first, a few characters after a refused one, twice as much after each window
+// that converted cleanly. Bad input then costs as little per byte as good input.
+constexpr std::size_t kWindowAfterError = 8;  // bytes
+
+// Runs cd over input, appending to out (units of Char). At each input unit of `step` bytes that
+// cd refuses (or that is cut off at the end), refused(unit) gives what stands for it.
+template <class Char, class Refused>
+void ConvertWindowed(Iconv& cd, std::string_view input, std::size_t step, std::basic_string<Char>& out,
+                     Refused refused) {
+    const char* in = input.data();
+    std::size_t inLeft = input.size();
     std::size_t used = out.size();
-    out.resize(used + run.size() + 8);  // in units; a code page byte gives at most one, mostly
+    out.resize(used + input.size() / step * (sizeof(char16_t) / sizeof(Char)) + 8);
+    std::size_t window = inLeft;
     while (inLeft > 0) {
+        const std::size_t give = std::min(window, inLeft);
+        std::size_t notTaken = give;
         char* o = reinterpret_cast<char*>(out.data() + used);
-        std::size_t outLeft = (out.size() - used) * sizeof(char16_t);
+        std::size_t outLeft = (out.size() - used) * sizeof(Char);
         const std::size_t room = outLeft;
-        const int error = cd.Convert(in, inLeft, o, outLeft);
-        used += (room - outLeft) / sizeof(char16_t);
-        if (error == 0) break;
+        const int error = cd.Convert(in, notTaken, o, outLeft);
+        used += (room - outLeft) / sizeof(Char);
+        inLeft -= give - notTaken;
+        if (error == 0) {
+            window = window > inLeft / 2 ? inLeft : 2 * window;
+            continue;
+        }
         if (error == E2BIG || used == out.size()) {
             out.resize(out.size() + out.size() / 2 + inLeft + 8);
             if (error == E2BIG) continue;
         }
-        const bool windowsByte = cp932 && static_cast<unsigned char>(*in) == 0x80;
-        out[used++] = windowsByte ? u'\u0080' : u'\uFFFD';
-        ok = ok && windowsByte;
-        ++in, --inLeft;
+        if (error == EINVAL && notTaken < inLeft) {  // the window cut a character: take more
+            window = 2 * window + kWindowAfterError;
+            continue;
+        }
+        out[used++] = refused(in);
+        in += step, inLeft -= step;
+        window = kWindowAfterError;
     }
     out.resize(used);
+}
+
+// Decodes one run with iconv. A byte it refuses becomes U+FFFD and decoding goes on at the
+// next byte; code page 932's byte 0x80 becomes U+0080, as Windows reads it.
+bool DecodeRun(Iconv& cd, bool cp932, std::string_view run, std::u16string& out) {
+    bool ok = true;
+    ConvertWindowed(cd, run, 1, out, [&](const char* bad) {
+        const bool windowsByte = cp932 && static_cast<unsigned char>(*bad) == 0x80;
+        ok = ok && windowsByte;
+        return windowsByte ? u'\u0080' : u'\uFFFD';
+    });
     return ok;
 }
 
-// Encodes one run with iconv; a unit it refuses becomes '?', as Windows writes it. Grows the
-// output as DecodeRun does.
+// Encodes one run with iconv; a unit it refuses becomes '?', as Windows writes it.
 void EncodeRun(Iconv& cd, std::u16string_view run, std::string& out) {
-    const char* in = reinterpret_cast<const char*>(run.data());
-    std::size_t inLeft = run.size() * sizeof(char16_t);
-    std::size_t used = out.size();
-    out.resize(used + 2 * run.size() + 8);  // in bytes
-    while (inLeft > 0) {
-        char* o = out.data() + used;
-        std::size_t outLeft = out.size() - used;
-        const std::size_t room = outLeft;
-        const int error = cd.Convert(in, inLeft, o, outLeft);
-        used += room - outLeft;
-        if (error == 0) break;
-        if (error == E2BIG || used == out.size()) {
-            out.resize(out.size() + out.size() / 2 + inLeft + 8);
-            if (error == E2BIG) continue;
-        }
-        out[used++] = '?';
-        in += sizeof(char16_t), inLeft -= sizeof(char16_t);
-    }
-    out.resize(used);
+    const std::string_view bytes(reinterpret_cast<const char*>(run.data()), run.size() * sizeof(char16_t));
+    ConvertWindowed(cd, bytes, sizeof(char16_t), out, [](const char*) { return '?'; });
 }
 
 // Opens the converter a decoder or an encoder needs at its first run.
