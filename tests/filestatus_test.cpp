@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -150,6 +154,58 @@ TEST(OutOfMemory, InTheLineSinkIsAReadFailure) {
     }
     platform::SetAnsiCodePage(0);
 }
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// The process's address space now, in bytes.
+std::size_t AddressSpace() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f != nullptr) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+struct LimitCase {
+    const char* name;
+    std::size_t size;  // of a file of NUL bytes: one line
+    bool whole;        // ReadTextFile, else ReadTextLines
+};
+
+// A file too large for the memory the process may have, whole or once decoded.
+const LimitCase kLimits[] = {
+    {"too large to hold", 256u << 20, false},
+    {"too large to hold, whole", 256u << 20, true},
+    {"a line too long to decode", 40u << 20, false},
+    {"a text too long to decode", 40u << 20, true},
+};
+
+TEST(OutOfMemory, UnderAMemoryLimitIsAReadFailure) {
+    TempDir dir;
+    const std::filesystem::path path = dir.Native(u"JWC_TEMP.TXT");
+    for (const LimitCase& c : kLimits) {
+        { std::ofstream(path, std::ios::binary | std::ios::trunc); }
+        std::filesystem::resize_file(path, c.size);  // sparse: nothing written to the disk
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlim_t cap = AddressSpace() + (64u << 20);
+            const rlimit limit{cap, cap};
+            setrlimit(RLIMIT_AS, &limit);
+            TextEncoding encoding = TextEncoding::Ansi;
+            const ReadStatus status = c.whole ? platform::ReadTextFile(path.u16string()).status
+                                              : platform::ReadTextLines(path.u16string(), encoding,
+                                                                        [](std::u16string_view) {});
+            _exit(static_cast<int>(status));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;  // no abort
+        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ReadStatus::OutOfMemory)) << c.name;
+    }
+}
+#endif
 
 // ---- a converter that cannot be loaded
 
