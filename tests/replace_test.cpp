@@ -340,6 +340,19 @@ TEST_F(Replace, RemovesTheLeftoversOfRunsThatAreGoneAndNothingElse) {
     for (const std::u16string& n : kept) EXPECT_EQ(ReadBytes(dir_.File(n)), "mine");
 }
 
+TEST_F(Replace, ReplacesTheTargetOfALinkAndKeepsTheLinkWhereLinksCanBeMade) {
+    std::filesystem::create_directory(dir_.Native(u"private"));
+    const std::filesystem::path real = dir_.Native(u"private") / "real.dat";
+    WriteBytes(real, "old\r\n");
+    std::error_code error;
+    std::filesystem::create_symlink(real, dir_.Native(u"hdim.dat"), error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    ASSERT_EQ(platform::ReplaceFileBytes(dir_.File(u"hdim.dat"), "new\r\n"), WriteStatus::Ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.Native(u"hdim.dat")));
+    EXPECT_EQ(ReadBytes(real), "new\r\n");
+    EXPECT_EQ(Listing(dir_.Native(u"private")), std::vector<std::string>{"real.dat"});
+}
+
 #ifndef _WIN32
 // Runs a save in a child process that is killed before its rename.
 void KilledSave(const std::u16string& target, bool unnamed) {

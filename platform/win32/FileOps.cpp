@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 constexpr DWORD kIoChunk = 1u << 30;         // WriteFile takes a DWORD
+constexpr DWORD kLongestPath = 32768;        // in units, with the NUL
 constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack
 
 FsError FromError(DWORD error) {
@@ -45,7 +46,23 @@ HANDLE Handle(FileId file) { return reinterpret_cast<HANDLE>(file); }
 
 class Win32FileSystem final : public FileSystem {
 public:
-    std::u16string ResolveLinks(const std::u16string& path) override { return path; }
+    // The name the file is known by at the end of its links; the path itself when nothing is
+    // there yet or the system cannot tell.
+    std::u16string ResolveLinks(const std::u16string& path) override {
+        const HANDLE handle = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return path;
+        std::u16string final(kLongestPath, u'\0');
+        const DWORD n = GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(final.data()), kLongestPath,
+                                                  VOLUME_NAME_DOS);
+        CloseHandle(handle);
+        if (n == 0 || n >= kLongestPath) return path;
+        final.resize(n);
+        // "\\?\C:\..." and "\\?\UNC\server\..." as ordinary paths where they are short enough
+        if (final.size() - 4 < MAX_PATH && final.starts_with(u"\\\\?\\UNC\\")) return u"\\\\" + final.substr(8);
+        if (final.size() - 4 < MAX_PATH && final.starts_with(u"\\\\?\\")) return final.substr(4);
+        return final;
+    }
 
     FsError PermissionsOf(const std::u16string& path, FilePermissions&) override {
         const DWORD attributes = GetFileAttributesW(Wide(path));
