@@ -64,7 +64,9 @@ const PathCase kPaths[] = {
          WriteBytes(dir.File(u"in.txt"), "hq\r\n");
          return dir.File(u"in.txt");
      }, ReadStatus::Ok},
-#ifndef _WIN32
+#ifdef _WIN32
+    {"a device", [](const TempDir&) { return std::u16string(u"\\\\.\\NUL"); }, ReadStatus::NotAFile},
+#else
     {"a FIFO", [](const TempDir& dir) {  // must not wait for a writer
          mkfifo(dir.Native(u"fifo").c_str(), 0600);
          return dir.File(u"fifo");
