@@ -84,15 +84,19 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Writes bytes into a fresh temporary file beside the target and renames it over the target;
-// on any failure nothing is left behind.
+// Writes bytes into a fresh temporary file beside the target and renames it over the target, as
+// WriteTextFile does: Ok or what failed; on any failure the target is as it was and nothing is
+// left behind.
 WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.
+// Throws ConverterUnavailable and std::bad_alloc, which ReadTextFile turns into statuses.
 TextFile DecodeTextFile(std::string_view bytes);
-// Decodes a whole file's bytes as ReadTextLines describes; Ok or BadBytes.
+// Decodes a whole file's bytes as ReadTextLines describes; Ok, BadBytes or OutOfMemory.
+// Throws ConverterUnavailable, and what sink throws.
 ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineSink sink);
 // The bytes WriteTextFile writes: each line and CR LF, UTF-8 with its mark or the ANSI code page.
+// Throws ConverterUnavailable and std::bad_alloc.
 std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding);
 // Splits at CR LF, lone CR and lone LF; a final break adds no empty line.
 std::vector<LineSpan> SplitLines(std::u16string_view text);

@@ -234,8 +234,12 @@ void CodePageEncoder::Append(std::u16string_view text, std::string& out) {
 ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     std::string native;
     if (!NativePath(path, native)) return ReadStatus::NotFound;  // no file can have such a name
-    // O_NONBLOCK: a FIFO must not hold the open; O_NOCTTY: a terminal must not become ours.
-    // Both are refused below, as is anything but a regular file.
+    // a device is never opened, since opening some of them does something; what takes the
+    // path's place before the open is caught by fstat below. O_NONBLOCK: a FIFO must not hold
+    // the open; O_NOCTTY: a terminal must not become ours.
+    struct stat before {};
+    if (stat(native.c_str(), &before) != 0) return OpenFailure(errno);
+    if (!S_ISREG(before.st_mode)) return ReadStatus::NotAFile;
     FileDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.Valid()) return OpenFailure(errno);
     struct stat info {};
