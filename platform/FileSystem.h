@@ -75,7 +75,7 @@ FileSystem& CurrentFileSystem();
 // For tests: replace the operations; nullptr restores the system's.
 void SetFileSystem(FileSystem* fileSystem);
 
-// The separators of a path's names: '/' on POSIX, '\\' and '/' on Windows.
+// What ends a path's folder part: '/' on POSIX; '\\', '/' and a drive's ':' on Windows.
 bool IsPathSeparator(char16_t c);
 
 // The temporary's name for a save of the target name: never longer than the name, and the

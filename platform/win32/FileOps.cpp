@@ -101,13 +101,14 @@ public:
     FsError Close(FileId file) override { return Result(CloseHandle(Handle(file))); }
 
     FsError RenameOver(const std::u16string& from, const std::u16string& to) override {
-        // over an existing file ReplaceFileW, which keeps its ACL and attributes; it refuses a
-        // missing target, which a plain durable rename then makes
+        // over an existing file ReplaceFileW, which keeps its ACL and attributes. A plain durable
+        // rename does the rest where it cannot: a missing target, or a replacement it could not
+        // rename after it removed the target (then the new file only has its temporary name)
         if (ReplaceFileW(Wide(to), Wide(from), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             return FsError::None;
         }
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) return FromError(error);
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return FromError(error);
         return Result(MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     }
 
@@ -147,6 +148,6 @@ FileSystem& SystemFileSystem() {
     return system;
 }
 
-bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/' || c == u':'; }  // "C:name" too
 
 }  // namespace platform
