@@ -3,7 +3,7 @@
 // the model takes per entity.
 //
 //   bench_read            a synthetic file of about a million entities, in code page 932
-//                         and in UTF-8 with the mark
+//                         and in UTF-8 with the mark; then files of bytes that do not decode
 //   bench_read --keep DIR the synthetic files written into DIR and kept there
 //   bench_read FILE...    the given exchange files
 #include <algorithm>
@@ -176,6 +176,16 @@ int main(int argc, char** argv) {
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
         Measure(p, f.label);
+    }
+    // bytes that do not decode cost no more than others: one and four megabytes of 0xFF
+    for (const std::size_t megabytes : {1u, 4u}) {
+        const auto p = dir / ("invalid-" + std::to_string(megabytes) + "mb.txt");
+        {
+            const std::string bytes(megabytes << 20, '\xFF');
+            std::ofstream out(p, std::ios::binary);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        Measure(p, megabytes == 1 ? "invalid bytes, 1 MB (the time per MB stays flat)" : "invalid bytes, 4 MB");
     }
     if (!keep) std::filesystem::remove_all(dir, ec);
     return 0;

@@ -1,5 +1,5 @@
-// Text files, file existence and deletion. Paths are full paths in UTF-16;
-// the POSIX side turns them into UTF-8.
+// Text files, file existence and deletion. Paths are full paths in UTF-16; the POSIX side turns
+// them into bytes (PathToBytes: UTF-8, with U+DC80 to U+DCFF as the bytes that are no UTF-8).
 #pragma once
 
 #include <cstddef>
@@ -19,12 +19,22 @@ enum class TextEncoding {
     Utf16BE,  // FE FF
 };
 
+// What reading a file came to. NotFound is the only status for "nothing there"; every other
+// one but Ok and BadBytes means something is at the path that could not be read, which a
+// caller should refuse rather than take for a missing file.
 enum class ReadStatus {
-    Ok,        // every byte decoded
-    NotFound,  // nothing at the path, or a folder
-    IoError,   // the file could not be opened or read whole
-    BadBytes,  // read whole, but some bytes did not decode; they became U+FFFD
+    Ok,           // every byte decoded
+    NotFound,     // nothing at the path (also: a folder on the way is missing or is a file)
+    IoError,      // the file could not be opened or read whole
+    BadBytes,     // read whole, but some bytes did not decode; they became U+FFFD
+    NotAFile,     // a folder, a FIFO, a device or a socket, links followed: never read
+    NoAccess,     // no right to read it
+    OutOfMemory,  // too large to hold, or memory ran out while decoding or in the line sink
+    NoConverter,  // the ANSI code page's converter cannot be loaded
 };
+
+// True for the statuses whose lines are there to use: Ok and BadBytes.
+inline bool Readable(ReadStatus status) { return status == ReadStatus::Ok || status == ReadStatus::BadBytes; }
 
 // Where one line lies in TextFile::text, without its line break.
 struct LineSpan {
@@ -45,7 +55,8 @@ struct TextFile {
 };
 
 // Reads a text file whole, decided by its byte-order mark. A last line without a
-// break counts; a final break adds no empty line.
+// break counts; a final break adds no empty line. Only a regular file is read (links
+// followed); anything else is NotAFile. Throws nothing: memory running out is OutOfMemory.
 TextFile ReadTextFile(const std::u16string& path);
 
 // A reference to something callable with one line; it owns nothing, so it lives no longer
@@ -70,23 +81,44 @@ private:
 
 // Reads a text file as ReadTextFile does, with the same lines and the same status, but hands
 // the lines to sink one by one instead of keeping the decoded text: a line's view is valid only
-// during its call. encoding is set before the first line. NotFound and IoError come before any
-// line, except an IoError for memory running out while a line is decoded.
+// during its call. encoding is set before the first line. Failures other than OutOfMemory and
+// NoConverter come before any line; those two may come after some lines were handed over, and
+// then the lines read so far are to be dropped. std::bad_alloc thrown by sink is OutOfMemory
+// too; nothing else it throws is caught.
 ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink);
 
+// What writing a file came to; on every status but Ok the target is as it was before.
 enum class WriteStatus {
-    Ok,          // the target now holds exactly the lines
-    OpenFailed,  // the temporary file could not be created (no folder, no right)
-    IoError,     // writing or renaming failed; nothing was left behind
+    Ok,           // the target now holds exactly the lines
+    OpenFailed,   // the temporary file could not be created: the folder is missing or is a
+                  // file, the name is too long, or every temporary name was taken
+    IoError,      // writing, flushing or renaming failed
+    NoSpace,      // the disk or the quota is full
+    NoAccess,     // no right to create the temporary or to replace the target; read-only media
+    NotAFile,     // the target is a folder or another kind of file, which is never replaced
+    OutOfMemory,  // memory ran out while encoding
+    NoConverter,  // the ANSI code page's converter cannot be loaded
 };
 
-// Writes each line followed by CR LF, in UTF-8 with the mark (Utf8) or in the
-// ANSI code page (Ansi; a character it cannot hold becomes '?'). The target is
-// replaced atomically: a temporary file in the same folder renamed over it.
+// A few words for a status, for a message that names the file ("not a regular file").
+const char* Reason(ReadStatus status);
+const char* Reason(WriteStatus status);
+
+// Writes each line followed by CR LF, in UTF-8 with the mark (Utf8) or in the ANSI code page
+// (Ansi; a character it cannot hold becomes '?'). The target is replaced atomically and
+// durably: a temporary file in the same folder, whose name is never longer than the target's,
+// flushed and renamed over it, then (POSIX) the folder flushed. A symbolic link is kept and its
+// target replaced. The new file keeps the old one's permissions: POSIX permission bits (and its
+// group where the user can keep it; otherwise the group's bits are cleared); on Windows the
+// old file's ACL and attributes (ReplaceFileW). A new file gets what the system gives a fresh
+// one. Where Linux offers unnamed files (O_TMPFILE) a killed save leaves nothing behind;
+// elsewhere the next save of the same target removes temporaries of runs that are gone.
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
                           TextEncoding encoding);
 
-// True when a file (not a folder) exists at the path; symbolic links are followed.
+// True when a file (not a folder) exists at the path; symbolic links are followed. POSIX asks
+// for a regular file, so a FIFO or a device is no file here either. Not true is not the same as
+// missing: ReadTextFile's NotFound is the test for nothing at the path.
 bool FileExists(const std::u16string& path);
 
 // Deletes the file; false when it could not be deleted.
@@ -99,9 +131,11 @@ unsigned AnsiCodePage();
 void SetAnsiCodePage(unsigned codePage);
 
 // Decodes bytes in a code page (no mark handling, no line split); bad bytes become
-// U+FFFD and make ok false.
+// U+FFFD and make ok false. Without a converter for the code page every byte of 0x80 and
+// above is bad.
 std::u16string DecodeCodePage(std::string_view bytes, unsigned codePage, bool& ok);
-// Encodes in a code page; a character it cannot hold becomes '?'.
+// Encodes in a code page; a character it cannot hold becomes '?', and so does every
+// character beyond ASCII when there is no converter for the code page.
 std::string EncodeCodePage(std::u16string_view text, unsigned codePage);
 
 }  // namespace platform

@@ -10,6 +10,16 @@ struct Separators {
 
 // Windows: the user's locale settings; POSIX: the user's LC_NUMERIC, read without
 // changing the process locale. Falls back to '.' and ',' when nothing can be read.
+// What it returns has passed SoundSeparators.
 Separators UserSeparators();
+
+// Separators a number can be written with and read back as one token of one line. A decimal
+// separator that is a control character (C0, DEL, C1, U+2028, U+2029), a blank (U+0020, U+3000),
+// a double quote, a digit (ASCII or full-width), a sign ('+', '-', U+2212) or a surrogate becomes
+// '.'. A thousands separator that is any of those, or the decimal separator itself, becomes ','
+// when the decimal separator is '.' and none (0) when it is ','; otherwise ',' too. 0 (no
+// grouping) stays. Non-breaking spaces stay: they separate no tokens, and some regions group
+// digits with them.
+Separators SoundSeparators(Separators raw);
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/TextFile.h"
 
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -22,16 +21,6 @@ constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kHighs = 0x8080808080808080u;
-
-void AppendHex(unsigned long value, std::u16string& out) {
-    char16_t digits[2 * sizeof value];
-    int n = 0;
-    do {
-        digits[n++] = u"0123456789abcdef"[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    while (n > 0) out.push_back(digits[--n]);
-}
 
 bool IsBreak(char b) { return b == '\r' || b == '\n'; }
 
@@ -156,21 +145,32 @@ private:
 
 TextFile ReadTextFile(const std::u16string& path) {
     TextFile file;
-    Buffer bytes;
-    file.status = ReadFileBytes(path, bytes);
-    if (file.status != ReadStatus::Ok) return file;
     try {
+        Buffer bytes;
+        file.status = ReadFileBytes(path, bytes);
+        if (file.status != ReadStatus::Ok) return file;
         return DecodeTextFile(bytes.View());
     } catch (const std::bad_alloc&) {
-        return TextFile{};  // too large to hold
+        file = TextFile{};  // too large to hold
+        file.status = ReadStatus::OutOfMemory;
+    } catch (const ConverterUnavailable&) {
+        file = TextFile{};
+        file.status = ReadStatus::NoConverter;
     }
+    return file;
 }
 
 ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink) {
-    Buffer bytes;
-    const ReadStatus status = ReadFileBytes(path, bytes);
-    if (status != ReadStatus::Ok) return status;
-    return DecodeTextLines(bytes.View(), encoding, sink);
+    try {
+        Buffer bytes;
+        const ReadStatus status = ReadFileBytes(path, bytes);
+        if (status != ReadStatus::Ok) return status;
+        return DecodeTextLines(bytes.View(), encoding, sink);
+    } catch (const std::bad_alloc&) {
+        return ReadStatus::OutOfMemory;  // in decoding or in the sink: the lines so far are not whole
+    } catch (const ConverterUnavailable&) {
+        return ReadStatus::NoConverter;
+    }
 }
 
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
@@ -186,13 +186,15 @@ WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16st
             if (line.size() > kWritePiece) piece.reserve(piece.size() + line.size() + 2);  // a long line whole
             encoder.Append(line, piece);
             if (piece.size() < kWritePiece) continue;
-            if (!file.Write(piece)) return WriteStatus::IoError;
+            if (!file.Write(piece)) return file.Status();
             piece.clear();
         }
-        if (!file.Write(piece)) return WriteStatus::IoError;
+        if (!file.Write(piece)) return file.Status();
         return file.Commit();
     } catch (const std::bad_alloc&) {
-        return WriteStatus::IoError;  // too large to hold; the temporary file is gone
+        return WriteStatus::OutOfMemory;  // too large to hold; the temporary file is gone
+    } catch (const ConverterUnavailable&) {
+        return WriteStatus::NoConverter;  // the temporary file is gone
     }
 }
 
@@ -210,7 +212,8 @@ TextFile DecodeTextFile(std::string_view bytes) {
         file.text = Utf16BytesToUtf16(bytes.substr(kUtf16BEMark.size()), true, ok);
     } else {
         file.encoding = TextEncoding::Ansi;
-        file.text = DecodeCodePage(bytes, AnsiCodePage(), ok);
+        file.text.reserve(bytes.size());
+        ok = CodePageDecoder(AnsiCodePage()).Append(bytes, file.text);  // throws without a converter
     }
     file.lines = SplitLines(file.text);
     file.status = ok ? ReadStatus::Ok : ReadStatus::BadBytes;
@@ -224,7 +227,7 @@ ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineS
         try {
             file = DecodeTextFile(bytes);  // rare: decoded whole, then handed over line by line
         } catch (const std::bad_alloc&) {
-            return ReadStatus::IoError;
+            return ReadStatus::OutOfMemory;
         }
         encoding = file.encoding;
         for (std::size_t i = 0; i < file.LineCount(); ++i) sink(file.Line(i));
@@ -249,16 +252,9 @@ ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineS
         }
     } catch (const std::bad_alloc&) {
         if (inSink) throw;
-        return ReadStatus::IoError;  // a line too long to hold
+        return ReadStatus::OutOfMemory;  // a line too long to hold
     }
     return ok ? ReadStatus::Ok : ReadStatus::BadBytes;
-}
-
-WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
-    ReplacingFile file(path);
-    if (file.Status() != WriteStatus::Ok) return file.Status();
-    if (!file.Write(bytes)) return WriteStatus::IoError;
-    return file.Commit();
 }
 
 std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding) {
@@ -289,17 +285,6 @@ std::vector<LineSpan> SplitLines(std::u16string_view text) {
     }
     if (start < n) lines.push_back({start, n - start});  // a last line without a break
     return lines;
-}
-
-std::u16string TemporaryPathFor(const std::u16string& path, unsigned long processId) {
-    static std::atomic<unsigned long> counter{0};
-    std::u16string temporary = path;
-    temporary += u".~";
-    AppendHex(processId, temporary);
-    temporary += u'-';
-    AppendHex(counter++, temporary);
-    temporary += u".tmp";
-    return temporary;
 }
 
 }  // namespace platform

@@ -15,6 +15,10 @@ namespace platform {
 
 inline constexpr unsigned kUtf8CodePage = 65001;
 
+// Thrown by CodePageDecoder::Append and CodePageEncoder::Append when the code page's converter
+// cannot be loaded; ReadTextFile, ReadTextLines and WriteTextFile report it as NoConverter.
+struct ConverterUnavailable {};
+
 // A file's bytes as read, in a buffer that was not cleared first.
 struct Buffer {
     std::unique_ptr<char[]> data;
@@ -55,10 +59,12 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Reads a file's bytes whole (each platform has its own): Ok, NotFound or IoError.
+// Reads a regular file's bytes whole (each platform has its own): Ok, NotFound, NotAFile,
+// NoAccess, OutOfMemory or IoError.
 ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes);
 // A fresh temporary file beside a target, which Commit renames over the target; until then the
-// target is untouched, and a temporary file not committed is removed (each platform has its own).
+// target is untouched, and a temporary file not committed is removed. Written once, in
+// Replace.cpp, over the operations of FileSystem.h, which each platform implements.
 class ReplacingFile {
 public:
     explicit ReplacingFile(const std::u16string& path);
@@ -66,11 +72,11 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Ok once the temporary file is there, OpenFailed when it could not be created.
+    // Ok while the temporary file is there and nothing failed; otherwise what failed first.
     WriteStatus Status() const;
-    // Appends bytes to the temporary file; false when that failed.
+    // Appends bytes to the temporary file; false when that failed (Status says why).
     bool Write(std::string_view bytes);
-    // Flushes the temporary file to the disk and renames it over the target: Ok or IoError.
+    // Flushes the temporary file to the disk and renames it over the target: Ok or what failed.
     WriteStatus Commit();
 
 private:
@@ -78,19 +84,21 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Writes bytes into a fresh temporary file beside the target and renames it over the target;
-// on any failure nothing is left behind.
+// Writes bytes into a fresh temporary file beside the target and renames it over the target, as
+// WriteTextFile does: Ok or what failed; on any failure the target is as it was and nothing is
+// left behind.
 WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.
+// Throws ConverterUnavailable and std::bad_alloc, which ReadTextFile turns into statuses.
 TextFile DecodeTextFile(std::string_view bytes);
-// Decodes a whole file's bytes as ReadTextLines describes; Ok or BadBytes.
+// Decodes a whole file's bytes as ReadTextLines describes; Ok, BadBytes or OutOfMemory.
+// Throws ConverterUnavailable, and what sink throws.
 ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineSink sink);
 // The bytes WriteTextFile writes: each line and CR LF, UTF-8 with its mark or the ANSI code page.
+// Throws ConverterUnavailable and std::bad_alloc.
 std::string EncodeTextFile(std::span<const std::u16string> lines, TextEncoding encoding);
 // Splits at CR LF, lone CR and lone LF; a final break adds no empty line.
 std::vector<LineSpan> SplitLines(std::u16string_view text);
-// A fresh name for a temporary file beside path, different at every call.
-std::u16string TemporaryPathFor(const std::u16string& path, unsigned long processId);
 
 }  // namespace platform

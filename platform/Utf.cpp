@@ -101,6 +101,37 @@ void EncodeUtf8Run(std::u16string_view run, std::string& out) {
     }
 }
 
+// The length of the well-formed UTF-8 character at the start of bytes (its first byte 0x80 or
+// above) and its value; 0 when it is ill-formed.
+std::size_t Utf8Character(std::string_view bytes, char32_t& c) {
+    const unsigned char b = static_cast<unsigned char>(bytes[0]);
+    std::size_t trail = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        trail = 1, c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        trail = 2, c = b & 0x0F;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        trail = 3, c = b & 0x07;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() <= trail) return 0;
+    for (std::size_t j = 1; j <= trail; ++j) {
+        const unsigned char t = static_cast<unsigned char>(bytes[j]);
+        if (t < lo || t > hi) return 0;
+        c = (c << 6) | (t & 0x3F);
+        lo = 0x80, hi = 0xBF;
+    }
+    return trail + 1;
+}
+
+constexpr char16_t kEscapeBase = 0xDC00;  // a byte b that is no UTF-8 is the unit kEscapeBase + b
+
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view bytes, bool& ok) {
@@ -134,6 +165,44 @@ std::u16string Utf16BytesToUtf16(std::string_view bytes, bool bigEndian, bool& o
     ok = bytes.size() % 2 == 0;
     if (!ok) text.push_back(kReplacement);  // a trailing odd byte
     return text;
+}
+
+std::u16string PathFromBytes(std::string_view bytes) {
+    std::u16string path;
+    path.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        char32_t c = b;
+        const std::size_t length = b < 0x80 ? 1 : Utf8Character(bytes.substr(i), c);
+        if (length == 0) {
+            path.push_back(static_cast<char16_t>(kEscapeBase + b));  // one byte at a time, never more
+            ++i;
+            continue;
+        }
+        AppendUtf16(c, path);
+        i += length;
+    }
+    return path;
+}
+
+bool PathToBytes(std::u16string_view path, std::string& native) {
+    native.clear();
+    native.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        char32_t c = path[i];
+        if (c == 0) return false;
+        if (IsHighSurrogate(c)) {
+            if (i + 1 == path.size() || !IsLowSurrogate(path[i + 1])) return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
+        } else if (IsLowSurrogate(c)) {
+            if (c < kEscapeBase + 0x80 || c > kEscapeBase + 0xFF) return false;
+            native.push_back(static_cast<char>(c - kEscapeBase));
+            continue;
+        }
+        AppendUtf8(c, native);
+    }
+    return true;
 }
 
 }  // namespace platform

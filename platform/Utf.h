@@ -17,4 +17,12 @@ void AppendUtf16ToUtf8(std::u16string_view text, std::string& out);
 // Decodes UTF-16 given as bytes; a trailing odd byte becomes U+FFFD and makes ok false.
 std::u16string Utf16BytesToUtf16(std::string_view bytes, bool bigEndian, bool& ok);
 
+// A POSIX path's bytes as UTF-16, losslessly: UTF-8 is decoded, and each byte that is not part
+// of a well-formed UTF-8 character becomes the lone surrogate U+DC00 + byte (U+DC80 to U+DCFF).
+std::u16string PathFromBytes(std::string_view bytes);
+// The bytes of a path that PathFromBytes gave, or any UTF-16 path: lone surrogates U+DC80 to
+// U+DCFF become their byte again. False, with native unspecified, for a NUL or any other lone
+// surrogate, which no POSIX path holds.
+bool PathToBytes(std::u16string_view path, std::string& native);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Process.h"
 #include "platform/Region.h"
+#include "platform/TextFile.h"
 #include "platform/Utf.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RunProgram.h"
 #include "TestFiles.h"
 #include "util/MyFunc.h"
 
@@ -148,7 +150,7 @@ TEST_F(TextFiles, DecodesAroundAsciiRunsOfEveryLength) {
 TEST_F(TextFiles, ReportsWhatIsNotAFile) {
     std::filesystem::create_directory(dir_.Native(u"folder"));
     EXPECT_EQ(platform::ReadTextFile(dir_.File(u"missing.txt")).status, ReadStatus::NotFound);
-    EXPECT_EQ(platform::ReadTextFile(dir_.File(u"folder")).status, ReadStatus::NotFound);
+    EXPECT_EQ(platform::ReadTextFile(dir_.File(u"folder")).status, ReadStatus::NotAFile);
     WriteBytes(dir_.File(u"in.txt"), "x");
     EXPECT_EQ(platform::ReadTextFile(dir_.File(u"in.txt") + u'\0' + u"x").status, ReadStatus::NotFound);
     const platform::TextFile missing = platform::ReadTextFile(dir_.File(u"missing.txt"));
@@ -224,8 +226,8 @@ TEST_F(TextFiles, ReplacesTheWholeFileAndLeavesNothingBeside) {
 TEST_F(TextFiles, ReportsAFailedWriteAndLeavesNothingBehind) {
     const Lines lines = {u"hq"};
     std::filesystem::create_directory(dir_.Native(u"folder"));
-    // the target is a folder: the temporary file is written, but cannot replace it
-    EXPECT_EQ(platform::WriteTextFile(dir_.File(u"folder"), lines, TextEncoding::Utf8), WriteStatus::IoError);
+    // the target is a folder: refused before any temporary file is made
+    EXPECT_EQ(platform::WriteTextFile(dir_.File(u"folder"), lines, TextEncoding::Utf8), WriteStatus::NotAFile);
     EXPECT_TRUE(std::filesystem::is_directory(dir_.Native(u"folder")));
     EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"folder"});
     EXPECT_TRUE(Listing(dir_.Native(u"folder")).empty());
@@ -274,6 +276,78 @@ TEST(Utf, DecodesUtf8) {
         EXPECT_EQ(ok, c.ok) << c.bytes;
     }
 }
+
+// ---- paths of any bytes: what is no UTF-8 travels as U+DC80 to U+DCFF
+
+struct PathBytesCase {
+    std::string_view bytes;
+    std::u16string path;
+};
+
+const PathBytesCase kPathBytes[] = {
+    {"/tmp/a b", u"/tmp/a b"},
+    {"/\xC3\xA9\xE3\x81\x82", u"/\u00E9\u3042"},
+    {"/\xF0\x9F\x98\x80", u"/\U0001F600"},
+    {"/\xFF\xFE", u"/\xDCFF\xDCFE"},
+    {"/\xE3\x81" "A", u"/\xDCE3\xDC81" "A"},            // a cut character: each byte on its own
+    {"/\xED\xA0\x80", u"/\xDCED\xDCA0\xDC80"},          // an encoded surrogate is no UTF-8
+    {"/\xC0\xAF", u"/\xDCC0\xDCAF"},                      // nor is an overlong form
+    {"/\x80\xC3\xA9\x80", u"/\xDC80\u00E9\xDC80"},
+    {"/\x95\x5C", u"/\xDC95\\"},                          // code page 932 bytes
+};
+
+TEST(Paths, CarryEveryByteThroughUtf16) {
+    for (const PathBytesCase& c : kPathBytes) {
+        EXPECT_EQ(platform::PathFromBytes(c.bytes), c.path) << c.bytes;
+        std::string back;
+        EXPECT_TRUE(platform::PathToBytes(c.path, back)) << c.bytes;
+        EXPECT_EQ(back, c.bytes);
+    }
+    // every pair of bytes comes back as it was
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; b += 17) {
+            const std::string bytes = {'/', static_cast<char>(a == 0 ? 1 : a), static_cast<char>(b == 0 ? 1 : b)};
+            std::string back;
+            ASSERT_TRUE(platform::PathToBytes(platform::PathFromBytes(bytes), back));
+            EXPECT_EQ(back, bytes);
+        }
+    }
+    std::string native;
+    for (std::u16string_view bad : {u"a\0b"sv, u"\xD800"sv, u"a\xDBFF"sv, u"\xDC41"sv, u"\xDD00"sv, u"\xDFFF"sv}) {
+        EXPECT_FALSE(platform::PathToBytes(bad, native)) << platform::Utf16ToUtf8(bad);
+    }
+}
+
+#ifndef _WIN32
+TEST(Paths, EveryFileCallWorksInAFolderThatIsNoUtf8) {
+    TempDir dir;
+    const std::filesystem::path folder = dir.Path() / std::string("\xFF\xFE\x93\xFA\x96\x7B");  // cp932 bytes
+    std::filesystem::create_directory(folder);
+    const std::u16string path = platform::PathFromBytes((folder / "JWC_TEMP.TXT").native());
+    const Lines lines = {u"hq"};
+    ASSERT_EQ(platform::WriteTextFile(path, lines, TextEncoding::Utf8), WriteStatus::Ok);
+    EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), "\xEF\xBB\xBFhq\r\n");
+    EXPECT_TRUE(platform::FileExists(path));
+    EXPECT_EQ(LinesOf(platform::ReadTextFile(path)), lines);
+    EXPECT_EQ(platform::ReplaceFileBytes(path, "pt 0 0\r\n"), WriteStatus::Ok);
+    EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), "pt 0 0\r\n");
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"JWC_TEMP.TXT"});
+    EXPECT_TRUE(platform::DeleteFile(path));
+    EXPECT_TRUE(Listing(folder).empty());
+}
+
+TEST(Process, KnowsItsOwnPathInAFolderThatIsNoUtf8) {
+    TempDir dir;
+    const std::filesystem::path folder = dir.Path() / std::string("\xFF\x81 \xC3(probe");
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path exe = folder / "exepath_probe";
+    std::filesystem::copy_file(VELKA_PROBE_PATH, exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    const testing_support::ProgramRun run = testing_support::RunProgram(exe, {}, dir.Path(), dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, exe.native() + "\nexists\n");
+}
+#endif
 
 TEST(Utf, EncodesUtf8) {
     EXPECT_EQ(platform::Utf16ToUtf8(u"A\u00E9\u3042\U0001F600"), "A\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80");
@@ -365,6 +439,61 @@ TEST_F(Separators, LoadTheUsersSettings) {
     EXPECT_EQ(MyFunc::DecimalSeparator(), user.decimal);
     EXPECT_EQ(MyFunc::ThousandSeparator(), user.thousand);
     EXPECT_NE(user.decimal, 0);
+}
+
+struct SeparatorCase {
+    char16_t decimal, thousand;  // as the region gives them
+    char16_t soundDecimal, soundThousand;
+};
+
+const SeparatorCase kSeparatorCases[] = {
+    {u'.', u',', u'.', u','},
+    {u',', u'.', u',', u'.'},
+    {u',', 0, u',', 0},
+    {u',', u'\u202F', u',', u'\u202F'},  // a narrow non-breaking space groups, and splits nothing
+    {u'\u066B', u'\u066C', u'\u066B', u'\u066C'},
+    {u'?', u'~', u'?', u'~'},
+    // decimal separators that split or add command lines, or change the number
+    {u'\n', u',', u'.', u','},
+    {u'\r', u',', u'.', u','},
+    {u'\t', u',', u'.', u','},
+    {u'\u0085', u',', u'.', u','},  // NEL
+    {u'\u2028', u',', u'.', u','},
+    {u' ', u',', u'.', u','},
+    {u'\u3000', u',', u'.', u','},
+    {u'"', u',', u'.', u','},
+    {u'5', u',', u'.', u','},
+    {u'\uFF10', u',', u'.', u','},
+    {u'-', u',', u'.', u','},
+    {u'+', u',', u'.', u','},
+    {u'\u2212', u',', u'.', u','},
+    {u'\xD800', u',', u'.', u','},
+    {u'\0', 0, u'.', 0},
+    // thousands separators: ',' after '.', none after ','
+    {u'.', u'\n', u'.', u','},
+    {u'.', u'"', u'.', u','},
+    {u'.', u' ', u'.', u','},
+    {u',', u'\r', u',', 0},
+    {u',', u'7', u',', 0},
+    {u',', u',', u',', 0},        // the same as the decimal separator
+    {u'.', u'.', u'.', u','},
+    {u'\n', u'.', u'.', u','},    // the decimal separator mended first, then compared
+    {u'\u00B7', u'-', u'\u00B7', u','},
+};
+
+TEST(SoundSeparators, ReplaceWhatWouldBreakALine) {
+    for (const SeparatorCase& c : kSeparatorCases) {
+        const platform::Separators s = platform::SoundSeparators({c.decimal, c.thousand});
+        EXPECT_EQ(s.decimal, c.soundDecimal) << static_cast<unsigned>(c.decimal) << " " << static_cast<unsigned>(c.thousand);
+        EXPECT_EQ(s.thousand, c.soundThousand) << static_cast<unsigned>(c.decimal) << " " << static_cast<unsigned>(c.thousand);
+    }
+}
+
+TEST_F(Separators, FromTheRegionAreSound) {
+    const platform::Separators user = platform::UserSeparators();
+    const platform::Separators sound = platform::SoundSeparators(user);
+    EXPECT_EQ(user.decimal, sound.decimal);
+    EXPECT_EQ(user.thousand, sound.thousand);
 }
 
 #ifndef _WIN32

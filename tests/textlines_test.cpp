@@ -180,7 +180,7 @@ TEST_F(CodePageFiles, ReadLinesFromTheDiskAsReadTextFile) {
     int calls = 0;
     const auto count = [&calls](std::u16string_view) { ++calls; };
     EXPECT_EQ(platform::ReadTextLines(dir.File(u"missing.txt"), encoding, count), ReadStatus::NotFound);
-    EXPECT_EQ(platform::ReadTextLines(dir.File(u"folder"), encoding, count), ReadStatus::NotFound);
+    EXPECT_EQ(platform::ReadTextLines(dir.File(u"folder"), encoding, count), ReadStatus::NotAFile);
     EXPECT_EQ(platform::ReadTextLines(path + u'\0' + u"x", encoding, count), ReadStatus::NotFound);
     EXPECT_EQ(calls, 0);
 }

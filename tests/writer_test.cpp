@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultyFileSystem.h"
 #include "TestFiles.h"
 #include "WriterFixture.h"
 #include "platform/Files.h"
@@ -237,13 +238,28 @@ TEST_F(OutputFile, FailsSilentlyWhenTheFolderIsMissing) {
 }
 
 TEST_F(OutputFile, DeletesTheOldFileWhenTheNewOneCannotBeWritten) {
-    // The longest name the folder takes: the temporary file beside it needs a longer one.
+    // the new file cannot take the old one's place: the host must not read its own selection back
+    const std::u16string target = dir.File(u"JWC_TEMP.TXT");
+    WriteBytes(target, "the host's file\r\n");
+    testing_support::FaultyFileSystem fs;
+    fs.failing = testing_support::Op::RenameOver;
+    jg.S_Line(0, 0, 1, 0);
+    {
+        testing_support::UsingFileSystem using_(fs);
+        EXPECT_FALSE(jg.SaveTempFile(target));
+    }
+    EXPECT_TRUE(FolderContents(dir.Path()).empty());
+}
+
+TEST_F(OutputFile, SavesUnderTheLongestNameTheFolderTakes) {
+    // the temporary file beside it is never longer, so it fits where the target does
     const std::u16string target = dir.File(std::u16string(250, u'j'));
     WriteBytes(target, "the host's file\r\n");
     if (!fs::exists(fs::path(target))) GTEST_SKIP() << "names of 250 characters are refused here";
     jg.S_Line(0, 0, 1, 0);
     EXPECT_FALSE(jg.SaveTempFile(target));
-    EXPECT_TRUE(FolderContents(dir.Path()).empty());
+    EXPECT_EQ(FolderContents(dir.Path()), std::set<std::string>{std::string(250, 'j')});
+    EXPECT_NE(ReadBytes(target), "the host's file\r\n");
 }
 
 TEST_F(OutputFile, LeavesNoTemporaryInAReadOnlyFolder) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -21,7 +22,6 @@ namespace platform {
 namespace {
 
 constexpr unsigned kDefaultAnsiCodePage = 932;  // what the host writes on a Japanese system
-constexpr int kTemporaryAttempts = 100;
 unsigned ansiCodePage = 0;  // 0: the default
 
 // Where glibc's CP932 and Windows part ways when encoding: Windows writes '?' where iconv
@@ -66,12 +66,8 @@ private:
     int fd_;
 };
 
-// The path as the system takes it: UTF-8, and never with a NUL inside.
-bool NativePath(const std::u16string& path, std::string& native) {
-    if (path.find(u'\0') != std::u16string::npos) return false;
-    native = Utf16ToUtf8(path);
-    return true;
-}
+// The path as the system takes it: its bytes, never with a NUL inside.
+bool NativePath(const std::u16string& path, std::string& native) { return PathToBytes(path, native); }
 
 // Reads the file's bytes as far as its size at opening; the buffer is not cleared first.
 bool ReadAll(int fd, std::size_t size, Buffer& bytes) {
@@ -89,67 +85,95 @@ bool ReadAll(int fd, std::size_t size, Buffer& bytes) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+// What a failed open of a file to read means.
+ReadStatus OpenFailure(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG: return ReadStatus::NotFound;
+        case EACCES:
+        case EPERM: return ReadStatus::NoAccess;
+        case ENXIO:
+        case EOPNOTSUPP: return ReadStatus::NotAFile;  // a socket, a device without its driver
+        case ENOMEM: return ReadStatus::OutOfMemory;
+        default: return ReadStatus::IoError;
     }
-    return true;
 }
 
 std::string IconvName(unsigned codePage) { return "CP" + std::to_string(codePage); }
+
+// iconv may take time in proportion to the input it is given even when it refuses the first
+// character (glibc converts through a buffer of its own), so it is given a window of the input:
+// the whole rest at first, a few characters after a refused one, twice as much after each window
+// that converted cleanly. Bad input then costs as little per byte as good input.
+constexpr std::size_t kWindowAfterError = 8;  // bytes
+
+// Runs cd over input, appending to out (units of Char). At each input unit of `step` bytes that
+// cd refuses (or that is cut off at the end), refused(unit) gives what stands for it.
+template <class Char, class Refused>
+void ConvertWindowed(Iconv& cd, std::string_view input, std::size_t step, std::basic_string<Char>& out,
+                     Refused refused) {
+    const char* in = input.data();
+    std::size_t inLeft = input.size();
+    std::size_t used = out.size();
+    out.resize(used + input.size() / step * (sizeof(char16_t) / sizeof(Char)) + 8);
+    std::size_t window = inLeft;
+    while (inLeft > 0) {
+        const std::size_t give = std::min(window, inLeft);
+        std::size_t notTaken = give;
+        char* o = reinterpret_cast<char*>(out.data() + used);
+        std::size_t outLeft = (out.size() - used) * sizeof(Char);
+        const std::size_t room = outLeft;
+        const int error = cd.Convert(in, notTaken, o, outLeft);
+        used += (room - outLeft) / sizeof(Char);
+        inLeft -= give - notTaken;
+        if (error == 0) {
+            window = window > inLeft / 2 ? inLeft : 2 * window;
+            continue;
+        }
+        if (error == E2BIG || used == out.size()) {
+            out.resize(out.size() + out.size() / 2 + inLeft + 8);
+            if (error == E2BIG) continue;
+        }
+        if (error == EINVAL && notTaken < inLeft) {  // the window cut a character: take more
+            window = 2 * window + kWindowAfterError;
+            continue;
+        }
+        out[used++] = refused(in);
+        in += step, inLeft -= step;
+        window = kWindowAfterError;
+    }
+    out.resize(used);
+}
 
 // Decodes one run with iconv. A byte it refuses becomes U+FFFD and decoding goes on at the
 // next byte; code page 932's byte 0x80 becomes U+0080, as Windows reads it.
 bool DecodeRun(Iconv& cd, bool cp932, std::string_view run, std::u16string& out) {
     bool ok = true;
-    const char* in = run.data();
-    std::size_t inLeft = run.size();
-    std::size_t room = run.size() + 8;  // in units; a code page byte gives at most one, mostly
-    while (inLeft > 0) {
-        const std::size_t used = out.size();
-        out.resize(used + room);
-        char* o = reinterpret_cast<char*>(out.data() + used);
-        std::size_t outLeft = room * sizeof(char16_t);
-        const int error = cd.Ok() ? cd.Convert(in, inLeft, o, outLeft) : EILSEQ;
-        out.resize(out.size() - outLeft / sizeof(char16_t));
-        if (error == 0) continue;
-        if (error == E2BIG) {
-            room *= 2;
-            continue;
-        }
-        const bool windowsByte = cp932 && static_cast<unsigned char>(*in) == 0x80;
-        out.push_back(windowsByte ? u'\u0080' : u'\uFFFD');
+    ConvertWindowed(cd, run, 1, out, [&](const char* bad) {
+        const bool windowsByte = cp932 && static_cast<unsigned char>(*bad) == 0x80;
         ok = ok && windowsByte;
-        ++in, --inLeft;
-    }
+        return windowsByte ? u'\u0080' : u'\uFFFD';
+    });
     return ok;
 }
 
 // Encodes one run with iconv; a unit it refuses becomes '?', as Windows writes it.
 void EncodeRun(Iconv& cd, std::u16string_view run, std::string& out) {
-    const char* in = reinterpret_cast<const char*>(run.data());
-    std::size_t inLeft = run.size() * sizeof(char16_t);
-    std::size_t room = 2 * run.size() + 8;  // in bytes
-    while (inLeft > 0) {
-        const std::size_t used = out.size();
-        out.resize(used + room);
-        char* o = out.data() + used;
-        std::size_t outLeft = room;
-        const int error = cd.Ok() ? cd.Convert(in, inLeft, o, outLeft) : EILSEQ;
-        out.resize(out.size() - outLeft);
-        if (error == 0) continue;
-        if (error == E2BIG) {
-            room *= 2;
-            continue;
+    const std::string_view bytes(reinterpret_cast<const char*>(run.data()), run.size() * sizeof(char16_t));
+    ConvertWindowed(cd, bytes, sizeof(char16_t), out, [](const char*) { return '?'; });
+}
+
+// Opens the converter a decoder or an encoder needs at its first run.
+Iconv& Converter(std::optional<Iconv>& cd, const char* to, const char* from) {
+    if (!cd) {
+        cd.emplace(to, from);
+        if (!cd->Ok()) {
+            cd.reset();  // tried again at the next run
+            throw ConverterUnavailable{};
         }
-        out.push_back('?');
-        in += sizeof(char16_t), inLeft -= sizeof(char16_t);
     }
+    return *cd;
 }
 
 // Code page 932 with Windows' own bytes for the units where iconv differs.
@@ -181,9 +205,8 @@ bool CodePageDecoder::Append(std::string_view bytes, std::u16string& out) {
     const unsigned codePage = state_->codePage;
     if (codePage == kUtf8CodePage) return AppendUtf8ToUtf16(bytes, out);
     return DecodeAsciiRuns(bytes, out, [this, codePage](std::string_view run, std::u16string& text) {
-        std::optional<Iconv>& cd = state_->cd;
-        if (!cd) cd.emplace(kUtf16Native, IconvName(codePage).c_str());
-        return DecodeRun(*cd, codePage == 932, run, text);
+        Iconv& cd = Converter(state_->cd, kUtf16Native, IconvName(codePage).c_str());
+        return DecodeRun(cd, codePage == 932, run, text);
     });
 }
 
@@ -203,66 +226,32 @@ void CodePageEncoder::Append(std::u16string_view text, std::string& out) {
         return;
     }
     EncodeAsciiRuns(text, out, [this, codePage](std::u16string_view run, std::string& bytes) {
-        std::optional<Iconv>& cd = state_->cd;
-        if (!cd) cd.emplace(IconvName(codePage).c_str(), kUtf16Native);
-        codePage == 932 ? EncodeCp932Run(*cd, run, bytes) : EncodeRun(*cd, run, bytes);
+        Iconv& cd = Converter(state_->cd, IconvName(codePage).c_str(), kUtf16Native);
+        codePage == 932 ? EncodeCp932Run(cd, run, bytes) : EncodeRun(cd, run, bytes);
     });
 }
 
 ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     std::string native;
-    if (!NativePath(path, native)) return ReadStatus::NotFound;
-    // O_NONBLOCK: a FIFO must not hold the open; it is refused below
-    FileDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.Valid()) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::IoError;
+    if (!NativePath(path, native)) return ReadStatus::NotFound;  // no file can have such a name
+    // a device is never opened, since opening some of them does something; what takes the
+    // path's place before the open is caught by fstat below. O_NONBLOCK: a FIFO must not hold
+    // the open; O_NOCTTY: a terminal must not become ours.
+    struct stat before {};
+    if (stat(native.c_str(), &before) != 0) return OpenFailure(errno);
+    if (!S_ISREG(before.st_mode)) return ReadStatus::NotAFile;
+    FileDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.Valid()) return OpenFailure(errno);
     struct stat info {};
-    if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return S_ISDIR(info.st_mode) ? ReadStatus::NotFound : ReadStatus::IoError;
-    }
+    if (fstat(fd.Get(), &info) != 0) return ReadStatus::IoError;
+    if (!S_ISREG(info.st_mode)) return ReadStatus::NotAFile;
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > PTRDIFF_MAX) return ReadStatus::OutOfMemory;
     try {
         return ReadAll(fd.Get(), static_cast<std::size_t>(info.st_size), bytes) ? ReadStatus::Ok
                                                                                 : ReadStatus::IoError;
     } catch (const std::bad_alloc&) {
-        return ReadStatus::IoError;  // too large to hold
+        return ReadStatus::OutOfMemory;  // too large to hold
     }
-}
-
-struct ReplacingFile::State {
-    std::string target;
-    std::string temporary;
-    FileDescriptor file{-1};
-};
-
-ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
-    if (!NativePath(path, state_->target)) return;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-        state_->temporary = Utf16ToUtf8(TemporaryPathFor(path, static_cast<unsigned long>(getpid())));
-        fd = open(state_->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    state_->file = FileDescriptor(fd);
-}
-
-ReplacingFile::~ReplacingFile() {
-    if (!state_->file.Valid()) return;  // never created, or committed
-    state_->file.Close();
-    unlink(state_->temporary.c_str());
-}
-
-WriteStatus ReplacingFile::Status() const { return state_->file.Valid() ? WriteStatus::Ok : WriteStatus::OpenFailed; }
-
-bool ReplacingFile::Write(std::string_view bytes) { return state_->file.Valid() && WriteAll(state_->file.Get(), bytes); }
-
-WriteStatus ReplacingFile::Commit() {
-    if (!state_->file.Valid()) return WriteStatus::OpenFailed;
-    const bool flushed = fsync(state_->file.Get()) == 0;
-    const bool closed = state_->file.Close();
-    if (flushed && closed && rename(state_->temporary.c_str(), state_->target.c_str()) == 0) {
-        return WriteStatus::Ok;
-    }
-    unlink(state_->temporary.c_str());
-    return WriteStatus::IoError;
 }
 
 bool FileExists(const std::u16string& path) {
@@ -283,14 +272,27 @@ void SetAnsiCodePage(unsigned codePage) { ansiCodePage = codePage; }
 std::u16string DecodeCodePage(std::string_view bytes, unsigned codePage, bool& ok) {
     std::u16string text;
     text.reserve(bytes.size());
-    ok = CodePageDecoder(codePage).Append(bytes, text);
+    try {
+        ok = CodePageDecoder(codePage).Append(bytes, text);
+    } catch (const ConverterUnavailable&) {
+        text.clear();
+        ok = DecodeAsciiRuns(bytes, text, [](std::string_view run, std::u16string& out) {
+            out.append(run.size(), u'\uFFFD');
+            return false;
+        });
+    }
     return text;
 }
 
 std::string EncodeCodePage(std::u16string_view text, unsigned codePage) {
     std::string bytes;
     bytes.reserve(text.size());
-    CodePageEncoder(codePage).Append(text, bytes);
+    try {
+        CodePageEncoder(codePage).Append(text, bytes);
+    } catch (const ConverterUnavailable&) {
+        bytes.clear();
+        EncodeAsciiRuns(text, bytes, [](std::u16string_view run, std::string& out) { out.append(run.size(), '?'); });
+    }
     return bytes;
 }
 

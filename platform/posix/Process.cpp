@@ -19,9 +19,7 @@ std::u16string ExecutablePath() {
         }
         path.resize(2 * path.size());  // the link may have been cut: try again with more room
     }
-    bool ok = true;
-    std::u16string text = Utf8ToUtf16(path, ok);
-    return ok ? text : std::u16string();  // a name that is not UTF-8 could not be opened again
+    return PathFromBytes(path);  // bytes that are no UTF-8 too: PathToBytes gives them back
 }
 
 }  // namespace platform

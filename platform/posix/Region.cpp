@@ -45,7 +45,7 @@ Separators UserSeparators() {
 #endif
     separators.decimal = SeparatorUnit(nl_langinfo_l(RADIXCHAR, locale.get()), charset, u'.', u'.');
     separators.thousand = SeparatorUnit(nl_langinfo_l(THOUSEP, locale.get()), charset, 0, u',');
-    return separators;
+    return SoundSeparators(separators);
 }
 
 }  // namespace platform

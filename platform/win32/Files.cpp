@@ -19,7 +19,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 
 namespace {
 
-constexpr int kTemporaryAttempts = 100;
 constexpr DWORD kIoChunk = 1u << 30;           // ReadFile and WriteFile take a DWORD
 constexpr std::size_t kEncodeChunk = 1u << 20;  // WideCharToMultiByte takes an int
 unsigned ansiCodePage = 0;                      // 0: the system's own
@@ -76,16 +75,6 @@ bool ReadAll(HANDLE file, Buffer& bytes) {
         if (!ReadFile(file, bytes.data.get() + bytes.size, want, &n, nullptr)) return false;
         if (n == 0) break;
         bytes.size += n;
-    }
-    return true;
-}
-
-bool WriteAll(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kIoChunk));
-        DWORD n = 0;
-        if (!WriteFile(file, bytes.data(), want, &n, nullptr) || n == 0) return false;
-        bytes.remove_prefix(n);
     }
     return true;
 }
@@ -149,9 +138,11 @@ void AppendEncoded(std::u16string_view text, unsigned codePage, std::string& byt
 
 struct CodePageDecoder::State {
     unsigned codePage;
+    bool valid;
 };
 
-CodePageDecoder::CodePageDecoder(unsigned codePage) : state_(new State{codePage}) {}
+CodePageDecoder::CodePageDecoder(unsigned codePage)
+    : state_(new State{codePage, codePage == kUtf8CodePage || IsValidCodePage(codePage) != 0}) {}
 
 CodePageDecoder::~CodePageDecoder() = default;
 
@@ -159,16 +150,19 @@ bool CodePageDecoder::Append(std::string_view bytes, std::u16string& out) {
     const unsigned codePage = state_->codePage;
     if (codePage == kUtf8CodePage) return AppendUtf8ToUtf16(bytes, out);
     // as DecodeCodePage after its first try: the code page's characters never span ASCII runs
-    return DecodeAsciiRuns(bytes, out, [codePage](std::string_view run, std::u16string& text) {
+    return DecodeAsciiRuns(bytes, out, [this, codePage](std::string_view run, std::u16string& text) {
+        if (!state_->valid) throw ConverterUnavailable{};
         return DecodeStrict(run, codePage, text) || DecodeEach(run, codePage, text);
     });
 }
 
 struct CodePageEncoder::State {
     unsigned codePage;
+    bool valid;
 };
 
-CodePageEncoder::CodePageEncoder(unsigned codePage) : state_(new State{codePage}) {}
+CodePageEncoder::CodePageEncoder(unsigned codePage)
+    : state_(new State{codePage, codePage == kUtf8CodePage || IsValidCodePage(codePage) != 0}) {}
 
 CodePageEncoder::~CodePageEncoder() = default;
 
@@ -179,69 +173,37 @@ void CodePageEncoder::Append(std::u16string_view text, std::string& out) {
         return;
     }
     // ASCII is the same in every ANSI code page: only the other runs need the system
-    EncodeAsciiRuns(text, out, [codePage](std::u16string_view run, std::string& bytes) {
+    EncodeAsciiRuns(text, out, [this, codePage](std::u16string_view run, std::string& bytes) {
+        if (!state_->valid) throw ConverterUnavailable{};
         AppendEncoded(run, codePage, bytes);
     });
 }
 
 ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
-    if (!ValidPath(path)) return ReadStatus::NotFound;
+    if (!ValidPath(path)) return ReadStatus::NotFound;  // no file can have such a name
     FileHandle handle(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle.Valid()) {
         const DWORD error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                             error == ERROR_INVALID_NAME || IsFolder(path);
-        return missing ? ReadStatus::NotFound : ReadStatus::IoError;
+        if (IsFolder(path)) return ReadStatus::NotAFile;
+        switch (error) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_INVALID_NAME:
+            case ERROR_BAD_NETPATH:
+            case ERROR_FILENAME_EXCED_RANGE: return ReadStatus::NotFound;
+            case ERROR_ACCESS_DENIED: return ReadStatus::NoAccess;
+            case ERROR_NOT_ENOUGH_MEMORY:
+            case ERROR_OUTOFMEMORY: return ReadStatus::OutOfMemory;
+            default: return ReadStatus::IoError;
+        }
     }
-    if (GetFileType(handle.Get()) != FILE_TYPE_DISK) return ReadStatus::IoError;  // a device or a pipe
+    if (GetFileType(handle.Get()) != FILE_TYPE_DISK) return ReadStatus::NotAFile;  // a device or a pipe
     try {
         return ReadAll(handle.Get(), bytes) ? ReadStatus::Ok : ReadStatus::IoError;
     } catch (const std::bad_alloc&) {
-        return ReadStatus::IoError;  // too large to hold
+        return ReadStatus::OutOfMemory;  // too large to hold
     }
-}
-
-struct ReplacingFile::State {
-    std::u16string target;
-    std::u16string temporary;
-    FileHandle file{INVALID_HANDLE_VALUE};
-};
-
-ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
-    if (!ValidPath(path)) return;
-    state_->target = path;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < kTemporaryAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        state_->temporary = TemporaryPathFor(path, GetCurrentProcessId());
-        handle = CreateFileW(Wide(state_->temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
-        const DWORD error = GetLastError();
-        if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    state_->file = FileHandle(handle);
-}
-
-ReplacingFile::~ReplacingFile() {
-    if (!state_->file.Valid()) return;  // never created, or committed
-    state_->file.Close();
-    DeleteFileW(Wide(state_->temporary));
-}
-
-WriteStatus ReplacingFile::Status() const { return state_->file.Valid() ? WriteStatus::Ok : WriteStatus::OpenFailed; }
-
-bool ReplacingFile::Write(std::string_view bytes) { return state_->file.Valid() && WriteAll(state_->file.Get(), bytes); }
-
-WriteStatus ReplacingFile::Commit() {
-    if (!state_->file.Valid()) return WriteStatus::OpenFailed;
-    const bool flushed = FlushFileBuffers(state_->file.Get()) != 0;
-    const bool closed = state_->file.Close();
-    if (flushed && closed &&
-        MoveFileExW(Wide(state_->temporary), Wide(state_->target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return WriteStatus::Ok;
-    }
-    DeleteFileW(Wide(state_->temporary));
-    return WriteStatus::IoError;
 }
 
 bool FileExists(const std::u16string& path) {
@@ -282,6 +244,10 @@ std::u16string DecodeCodePage(std::string_view bytes, unsigned codePage, bool& o
 std::string EncodeCodePage(std::u16string_view text, unsigned codePage) {
     if (codePage == kUtf8CodePage) return Utf16ToUtf8(text);
     std::string bytes;
+    if (IsValidCodePage(codePage) == 0) {  // no converter: what is not ASCII becomes '?'
+        EncodeAsciiRuns(text, bytes, [](std::u16string_view run, std::string& out) { out.append(run.size(), '?'); });
+        return bytes;
+    }
     AppendEncoded(text, codePage, bytes);
     return bytes;
 }

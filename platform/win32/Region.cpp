@@ -21,7 +21,7 @@ Separators UserSeparators() {
     Separators separators;
     separators.decimal = SeparatorUnit(LOCALE_SDECIMAL, u'.', u'.');
     separators.thousand = SeparatorUnit(LOCALE_STHOUSAND, 0, u',');
-    return separators;
+    return SoundSeparators(separators);
 }
 
 }  // namespace platform

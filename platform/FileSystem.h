@@ -1,0 +1,88 @@
+// The few file operations the replace protocol (Replace.cpp) is written over. Each platform side
+// implements them once; a test puts its own in their place to inject faults, so no special file
+// system is needed to see a full disk or a failed rename.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// What an operation reports, in the few kinds the protocol tells apart.
+enum class FsError {
+    None,
+    NotFound,      // nothing at the path, or its folder is missing or no folder
+    Exists,        // the exclusive create found something at the path
+    NoAccess,      // no right to do it, or a read-only file system
+    NoSpace,       // the disk or the user's quota is full
+    NotAFile,      // a folder or another kind of file stands where a file was meant
+    NameTooLong,   // the path or one of its names is longer than the system takes
+    NotSupported,  // the system offers no such operation here (an unnamed file)
+    Other,         // any other failure
+};
+
+// An open file: a descriptor (POSIX) or a HANDLE (Windows), as an integer.
+using FileId = std::intptr_t;
+
+// POSIX permission bits with the file's group; on Windows the file's ACL goes with the replace.
+struct FilePermissions {
+    unsigned bits = 0;
+    long long group = -1;  // -1: not known
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Where writing to path lands: the final target of a chain of symbolic links, so that a
+    // link is kept and its target replaced. path itself when it is no link.
+    virtual std::u16string ResolveLinks(const std::u16string& path) = 0;
+    // The permissions of the regular file at path (links followed): NotFound when nothing is
+    // there, NotAFile for a folder or any other kind of file.
+    virtual FsError PermissionsOf(const std::u16string& path, FilePermissions& permissions) = 0;
+    // Opens an unnamed file in folder for writing, which a kill leaves nowhere (Linux O_TMPFILE);
+    // NotSupported where the system or the file system has none. mode as for CreateExclusive.
+    virtual FsError CreateUnnamed(const std::u16string& folder, unsigned mode, FileId& file) = 0;
+    // Gives the unnamed file a name; Exists when the name is taken.
+    virtual FsError LinkUnnamed(FileId file, const std::u16string& path) = 0;
+    // Creates a file at path and opens it for writing; Exists when anything is there. mode: the
+    // permission bits the system's umask applies to (POSIX).
+    virtual FsError CreateExclusive(const std::u16string& path, unsigned mode, FileId& file) = 0;
+    // Gives the open file these permissions, not narrowed by the umask (POSIX; Windows: nothing).
+    virtual FsError SetPermissions(FileId file, const FilePermissions& permissions) = 0;
+    virtual FsError Write(FileId file, std::string_view bytes) = 0;
+    // Flushes the file's data to the disk.
+    virtual FsError Flush(FileId file) = 0;
+    virtual FsError Close(FileId file) = 0;
+    // Renames from over to atomically, replacing what is there.
+    virtual FsError RenameOver(const std::u16string& from, const std::u16string& to) = 0;
+    virtual FsError Remove(const std::u16string& path) = 0;
+    // Makes the folder's entries durable, after a rename in it (POSIX; Windows: nothing).
+    virtual FsError FlushFolder(const std::u16string& folder) = 0;
+    // Calls found with the name of each entry of folder.
+    virtual void ListFolder(const std::u16string& folder, const std::function<void(std::u16string_view)>& found) = 0;
+    virtual unsigned long ProcessId() = 0;
+    // True when no process of that id runs any more.
+    virtual bool ProcessGone(unsigned long processId) = 0;
+};
+
+// The system's own operations.
+FileSystem& SystemFileSystem();
+// The operations the replace protocol uses now: the system's, unless a test set its own.
+FileSystem& CurrentFileSystem();
+// For tests: replace the operations; nullptr restores the system's.
+void SetFileSystem(FileSystem* fileSystem);
+
+// What ends a path's folder part: '/' on POSIX; '\\', '/' and a drive's ':' on Windows.
+bool IsPathSeparator(char16_t c);
+
+// The temporary's name for a save of the target name: never longer than the name, and the
+// same length when the name has room for the process id. number tells the attempts apart.
+std::u16string TemporaryName(std::u16string_view name, unsigned long processId, unsigned number);
+// The process id of a temporary that TemporaryName made for the target name; false when
+// entry is no such temporary (or one too short to hold its process id).
+bool TemporaryOwner(std::u16string_view entry, std::u16string_view name, unsigned long& processId);
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+// Replacing a file whole, once for both platforms over the operations of FileSystem.h: a fresh
+// temporary beside the target (unnamed where the system has it), written, flushed, given the
+// old file's permissions, renamed over the target, the folder flushed; removed on any failure.
+#include "platform/FileSystem.h"
+
+#include <vector>
+
+#include "platform/TextFile.h"
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned kAttempts = 36;            // temporary names per save: one digit of base 36
+constexpr unsigned kFreshMode = 0666;          // a new file, as the umask allows
+constexpr unsigned kPrivateMode = 0600;        // while an existing file's permissions wait
+constexpr char16_t kDigits[] = u"0123456789abcdefghijklmnopqrstuvwxyz";
+FileSystem* testFileSystem = nullptr;
+
+std::u16string Base36(unsigned long value) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), kDigits[value % 36]);
+        value /= 36;
+    } while (value != 0);
+    return digits;
+}
+
+// The first `room` units of name, without a high surrogate whose partner would be cut off.
+std::u16string_view KeptPrefix(std::u16string_view name, std::size_t room) {
+    std::u16string_view prefix = name.substr(0, room);
+    if (!prefix.empty() && prefix.back() >= 0xD800 && prefix.back() <= 0xDBFF) prefix.remove_suffix(1);
+    return prefix;
+}
+
+WriteStatus CreateFailure(FsError error) {
+    switch (error) {
+        case FsError::NoAccess: return WriteStatus::NoAccess;
+        case FsError::NoSpace: return WriteStatus::NoSpace;
+        default: return WriteStatus::OpenFailed;  // no folder, a file for a folder, a name too long
+    }
+}
+
+WriteStatus WriteFailure(FsError error) {
+    return error == FsError::NoSpace ? WriteStatus::NoSpace : WriteStatus::IoError;
+}
+
+WriteStatus RenameFailure(FsError error) {
+    switch (error) {
+        case FsError::NoAccess: return WriteStatus::NoAccess;
+        case FsError::NoSpace: return WriteStatus::NoSpace;
+        case FsError::NotAFile: return WriteStatus::NotAFile;
+        default: return WriteStatus::IoError;
+    }
+}
+
+}  // namespace
+
+FileSystem& CurrentFileSystem() { return testFileSystem != nullptr ? *testFileSystem : SystemFileSystem(); }
+
+void SetFileSystem(FileSystem* fileSystem) { testFileSystem = fileSystem; }
+
+// "~", the attempt's digit and the process id in base 36 take the name's last units; a name
+// too short for them gets "~" and the digit only (or the digit alone), which no later save
+// can tell the owner of.
+std::u16string TemporaryName(std::u16string_view name, unsigned long processId, unsigned number) {
+    std::u16string tag = u"~";
+    tag += kDigits[number % 36];
+    tag += Base36(processId);
+    if (tag.size() > name.size()) tag.resize(name.size() >= 2 ? 2 : 0);
+    if (tag.empty()) return std::u16string(1, kDigits[number % 36]);
+    std::u16string temporary(KeptPrefix(name, name.size() - tag.size()));
+    return temporary + tag;
+}
+
+bool TemporaryOwner(std::u16string_view entry, std::u16string_view name, unsigned long& processId) {
+    const std::size_t tilde = entry.rfind(u'~');
+    if (tilde == std::u16string_view::npos || entry.size() - tilde < 3 || entry.size() - tilde > 16) return false;
+    unsigned long id = 0;
+    for (std::size_t i = tilde + 2; i < entry.size(); ++i) {
+        const char16_t c = entry[i];
+        const int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'z' ? c - u'a' + 10 : -1;
+        if (digit < 0 || id > (~0ul - static_cast<unsigned long>(digit)) / 36) return false;
+        id = id * 36 + static_cast<unsigned long>(digit);
+    }
+    const char16_t n = entry[tilde + 1];
+    const std::u16string_view digits(kDigits, 36);
+    const std::size_t number = digits.find(n);
+    if (number == std::u16string_view::npos) return false;
+    // exactly what a save of this name made, so no other file is ever taken for one
+    if (entry == name || TemporaryName(name, id, static_cast<unsigned>(number)) != entry) return false;
+    processId = id;
+    return true;
+}
+
+struct ReplacingFile::State {
+    FileSystem& fs = CurrentFileSystem();
+    WriteStatus status = WriteStatus::OpenFailed;
+    std::u16string target;     // the link's final target: the file to replace
+    std::u16string folder;     // the target's folder with its separator, or "" for the current one
+    std::u16string name;       // the target's own name
+    std::u16string temporary;  // full path of the named temporary; empty while it has no name
+    FileId file = -1;
+    bool open = false;
+    bool unnamed = false;
+    bool committed = false;
+    bool keepPermissions = false;
+    FilePermissions permissions;
+
+    void RemoveLeftovers();
+    void Create();
+    bool Name();
+};
+
+// Temporaries of this target that runs now gone left behind, killed during their save.
+void ReplacingFile::State::RemoveLeftovers() {
+    const unsigned long self = fs.ProcessId();
+    std::vector<std::u16string> leftovers;
+    fs.ListFolder(folder, [&](std::u16string_view entry) {
+        unsigned long owner = 0;
+        if (TemporaryOwner(entry, name, owner) && owner != self && fs.ProcessGone(owner)) {
+            leftovers.push_back(folder + std::u16string(entry));
+        }
+    });
+    for (const std::u16string& leftover : leftovers) fs.Remove(leftover);
+}
+
+void ReplacingFile::State::Create() {
+    const unsigned mode = keepPermissions ? kPrivateMode & permissions.bits : kFreshMode;
+    if (fs.CreateUnnamed(folder, mode, file) == FsError::None) {
+        open = unnamed = true;
+        status = WriteStatus::Ok;
+        return;
+    }
+    const unsigned long self = fs.ProcessId();
+    for (unsigned number = 0; number < kAttempts; ++number) {
+        const std::u16string candidate = TemporaryName(name, self, number);
+        if (candidate == name) continue;
+        const FsError error = fs.CreateExclusive(folder + candidate, mode, file);
+        if (error == FsError::Exists) continue;
+        if (error != FsError::None) {
+            status = CreateFailure(error);
+            return;
+        }
+        temporary = folder + candidate;
+        open = true;
+        status = WriteStatus::Ok;
+        return;
+    }
+    status = WriteStatus::OpenFailed;  // every name taken
+}
+
+// Links the unnamed file under a temporary name, so that it can be renamed over the target.
+bool ReplacingFile::State::Name() {
+    const unsigned long self = fs.ProcessId();
+    for (unsigned number = 0; number < kAttempts; ++number) {
+        const std::u16string candidate = TemporaryName(name, self, number);
+        if (candidate == name) continue;
+        const FsError error = fs.LinkUnnamed(file, folder + candidate);
+        if (error == FsError::Exists) continue;
+        if (error != FsError::None) {
+            status = WriteFailure(error);
+            return false;
+        }
+        temporary = folder + candidate;
+        return true;
+    }
+    status = WriteStatus::IoError;
+    return false;
+}
+
+ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
+    State& s = *state_;
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return;
+    s.target = s.fs.ResolveLinks(path);
+    std::size_t start = s.target.size();
+    while (start > 0 && !IsPathSeparator(s.target[start - 1])) --start;
+    s.folder = s.target.substr(0, start);
+    s.name = s.target.substr(start);
+    if (s.name.empty()) {
+        s.status = WriteStatus::NotAFile;  // a path that ends in a separator names a folder
+        return;
+    }
+    const FsError existing = s.fs.PermissionsOf(s.target, s.permissions);
+    if (existing == FsError::NotAFile) {
+        s.status = WriteStatus::NotAFile;
+        return;
+    }
+    s.keepPermissions = existing == FsError::None;
+    s.RemoveLeftovers();
+    s.Create();
+}
+
+ReplacingFile::~ReplacingFile() {
+    State& s = *state_;
+    if (s.open) s.fs.Close(s.file);
+    if (!s.committed && !s.temporary.empty()) s.fs.Remove(s.temporary);
+}
+
+WriteStatus ReplacingFile::Status() const { return state_->status; }
+
+bool ReplacingFile::Write(std::string_view bytes) {
+    State& s = *state_;
+    if (s.status != WriteStatus::Ok) return false;
+    const FsError error = s.fs.Write(s.file, bytes);
+    if (error == FsError::None) return true;
+    s.status = WriteFailure(error);
+    return false;
+}
+
+WriteStatus ReplacingFile::Commit() {
+    State& s = *state_;
+    if (s.status != WriteStatus::Ok) return s.status;
+    FsError error = s.fs.Flush(s.file);
+    if (error != FsError::None) return s.status = WriteFailure(error);
+    // failing to give back the old bits leaves the file private: narrower, never wider
+    if (s.keepPermissions) s.fs.SetPermissions(s.file, s.permissions);
+    if (s.unnamed && !s.Name()) return s.status;
+    s.open = false;
+    error = s.fs.Close(s.file);
+    if (error != FsError::None) return s.status = WriteFailure(error);
+    error = s.fs.RenameOver(s.temporary, s.target);
+    if (error != FsError::None) return s.status = RenameFailure(error);
+    s.committed = true;
+    s.fs.FlushFolder(s.folder);  // the rename is done; a folder that cannot be flushed takes it as it is
+    return WriteStatus::Ok;
+}
+
+WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
+    ReplacingFile file(path);
+    if (file.Status() != WriteStatus::Ok) return file.Status();
+    if (!file.Write(bytes)) return file.Status();
+    return file.Commit();
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+// The file operations of the replace protocol, over Win32 calls. Windows has no unnamed files,
+// so the protocol uses named temporaries there; ReplaceFileW keeps the old file's ACL and
+// attributes, as the POSIX side keeps its permission bits.
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <string>
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kIoChunk = 1u << 30;         // WriteFile takes a DWORD
+constexpr DWORD kLongestPath = 32768;        // in units, with the NUL
+constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack
+
+FsError FromError(DWORD error) {
+    switch (error) {
+        case ERROR_SUCCESS: return FsError::None;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH: return FsError::NotFound;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return FsError::Exists;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT: return FsError::NoAccess;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case kDiskQuotaExceeded: return FsError::NoSpace;
+        case ERROR_DIRECTORY: return FsError::NotAFile;
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW: return FsError::NameTooLong;
+        case ERROR_NOT_SUPPORTED: return FsError::NotSupported;
+        default: return FsError::Other;
+    }
+}
+
+FsError Result(BOOL ok) { return ok ? FsError::None : FromError(GetLastError()); }
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+HANDLE Handle(FileId file) { return reinterpret_cast<HANDLE>(file); }
+
+class Win32FileSystem final : public FileSystem {
+public:
+    // The name the file is known by at the end of its links; the path itself when nothing is
+    // there yet or the system cannot tell.
+    std::u16string ResolveLinks(const std::u16string& path) override {
+        const HANDLE handle = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return path;
+        std::u16string final(kLongestPath, u'\0');
+        const DWORD n = GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(final.data()), kLongestPath,
+                                                  VOLUME_NAME_DOS);
+        CloseHandle(handle);
+        if (n == 0 || n >= kLongestPath) return path;
+        final.resize(n);
+        // "\\?\C:\..." and "\\?\UNC\server\..." as ordinary paths where they are short enough
+        if (final.size() - 4 < MAX_PATH && final.starts_with(u"\\\\?\\UNC\\")) return u"\\\\" + final.substr(8);
+        if (final.size() - 4 < MAX_PATH && final.starts_with(u"\\\\?\\")) return final.substr(4);
+        return final;
+    }
+
+    FsError PermissionsOf(const std::u16string& path, FilePermissions&) override {
+        const DWORD attributes = GetFileAttributesW(Wide(path));
+        if (attributes == INVALID_FILE_ATTRIBUTES) return FromError(GetLastError());
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FsError::NotAFile;
+        return FsError::None;  // what is kept, ReplaceFileW keeps
+    }
+
+    FsError CreateUnnamed(const std::u16string&, unsigned, FileId&) override { return FsError::NotSupported; }
+
+    FsError LinkUnnamed(FileId, const std::u16string&) override { return FsError::NotSupported; }
+
+    FsError CreateExclusive(const std::u16string& path, unsigned, FileId& file) override {
+        const HANDLE handle =
+            CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return FromError(GetLastError());
+        file = reinterpret_cast<FileId>(handle);
+        return FsError::None;
+    }
+
+    FsError SetPermissions(FileId, const FilePermissions&) override { return FsError::None; }
+
+    FsError Write(FileId file, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kIoChunk));
+            DWORD n = 0;
+            if (!WriteFile(Handle(file), bytes.data(), want, &n, nullptr)) return FromError(GetLastError());
+            if (n == 0) return FsError::Other;
+            bytes.remove_prefix(n);
+        }
+        return FsError::None;
+    }
+
+    FsError Flush(FileId file) override { return Result(FlushFileBuffers(Handle(file))); }
+
+    FsError Close(FileId file) override { return Result(CloseHandle(Handle(file))); }
+
+    FsError RenameOver(const std::u16string& from, const std::u16string& to) override {
+        // over an existing file ReplaceFileW, which keeps its ACL and attributes. A plain durable
+        // rename does the rest where it cannot: a missing target, or a replacement it could not
+        // rename after it removed the target (then the new file only has its temporary name)
+        if (ReplaceFileW(Wide(to), Wide(from), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return FsError::None;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return FromError(error);
+        return Result(MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    }
+
+    FsError Remove(const std::u16string& path) override { return Result(DeleteFileW(Wide(path))); }
+
+    // The rename above is written through; Windows flushes no folder of its own.
+    FsError FlushFolder(const std::u16string&) override { return FsError::None; }
+
+    void ListFolder(const std::u16string& folder, const std::function<void(std::u16string_view)>& found) override {
+        const std::u16string pattern = folder + u"*";
+        WIN32_FIND_DATAW entry{};
+        const HANDLE find = FindFirstFileExW(Wide(pattern), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                             nullptr, 0);
+        if (find == INVALID_HANDLE_VALUE) return;
+        do {
+            found(std::u16string_view(reinterpret_cast<const char16_t*>(entry.cFileName)));
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+
+    unsigned long ProcessId() override { return GetCurrentProcessId(); }
+
+    bool ProcessGone(unsigned long processId) override {
+        const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                           static_cast<DWORD>(processId));
+        if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+        const bool exited = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        CloseHandle(process);
+        return exited;
+    }
+};
+
+}  // namespace
+
+FileSystem& SystemFileSystem() {
+    static Win32FileSystem system;
+    return system;
+}
+
+bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/' || c == u':'; }  // "C:name" too
+
+}  // namespace platform
