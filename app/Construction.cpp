@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "gaibu/Rules.h"
 #include "util/MyFunc.h"
 
 namespace Unit1 {
@@ -38,7 +39,7 @@ double ExtensionLine(PlanPoint m, PlanPoint p3, double theta, double gap, double
 
 void ChooseTextType(const JwwGaibu::TJGdata& jg, int t, DimensionPlan& p) {
     int n = t;
-    if (t < 1 || t > 10) {
+    if (!JwwGaibu::rules::IsNumberedTextType(t)) {
         if (jg.CurMjs == 0) {
             p.mjs = 0;
             p.mw = jg.CurMjsW;
@@ -47,7 +48,7 @@ void ChooseTextType(const JwwGaibu::TJGdata& jg, int t, DimensionPlan& p) {
             p.mc = jg.CurMjsC;
             return;
         }
-        n = (jg.CurMjs >= 1 && jg.CurMjs <= 10) ? jg.CurMjs : 1;
+        n = JwwGaibu::rules::NumberedOrFirst(jg.CurMjs);
     }
     const JwwGaibu::TJwwMojisyu& m = jg.Mojisyu[static_cast<std::size_t>(n)];
     p.mjs = n;
@@ -109,7 +110,7 @@ DimensionPlan PlanHorizontalDimension(const JwwGaibu::TJGdata& jg, const Dimensi
     const PlanPoint p2 = Indicated(jg, 2);
     const PlanPoint p3 = Indicated(jg, 3);
     const double theta = jg.Jikukaku;
-    const double s = (jg.CurLGrp >= 0 && jg.CurLGrp < 16)
+    const double s = (jg.CurLGrp >= 0 && jg.CurLGrp < JwwGaibu::rules::kLayerGroups)
                          ? jg.LGrpScale[static_cast<std::size_t>(jg.CurLGrp)]
                          : 1.0;  // the reader keeps CurLGrp in 0..15
     const double a = in.a * s;

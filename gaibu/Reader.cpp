@@ -2,12 +2,13 @@
 // ReadTempLine, which tokenizes it and applies the first record rule that takes it.
 #include "gaibu/JwwGaibu.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "gaibu/ModelDetail.h"
+#include "gaibu/Rules.h"
 #include "gaibu/Tokenizer.h"
 #include "platform/Files.h"
 #include "util/MyFunc.h"
@@ -19,8 +20,6 @@ namespace {
 using std::u16string_view;
 using MyFunc::StrToD;
 using MyFunc::StrToI;
-
-constexpr long double kSolidTolerance = 1e-12L;  // coinciding points of a solid record
 
 // The first two characters of a code as one number, for a switch over codes.
 constexpr std::uint32_t Code2(u16string_view code) {
@@ -37,13 +36,6 @@ int HexDigitAt2(u16string_view t0) {
     return StrToI(u16string_view(text, 2));
 }
 
-// Two points of a solid record coincide when both coordinates differ by at most 1e-12.
-bool Coincide(double xa, double ya, double xb, double yb) {
-    const long double dx = static_cast<long double>(xa) - static_cast<long double>(xb);
-    const long double dy = static_cast<long double>(ya) - static_cast<long double>(yb);
-    return std::fabs(dx) <= kSolidTolerance && std::fabs(dy) <= kSolidTolerance;
-}
-
 // Position of the first occurrence of code in t0, or -1.
 int Find(u16string_view t0, u16string_view code) {
     const std::size_t p = t0.find(code);
@@ -52,11 +44,14 @@ int Find(u16string_view t0, u16string_view code) {
 
 }  // namespace
 
+// One line's tokens, kept from line to line while a file is read.
+struct TJGdata::Tokens : TokenLine {};
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     if (!MyFunc::FileExist(fn)) return false;
     // Each line is read as it is decoded, so the decoded text is never held whole.
-    TokenLine tokens;
+    Tokens tokens;
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
     const platform::ReadStatus status =
         platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, tokens); });
@@ -67,7 +62,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     return false;
 }
 
-void TJGdata::ReadTempLine(u16string_view line, TokenLine& t) {
+void TJGdata::ReadTempLine(u16string_view line, Tokens& t) {
     Tokenize(line, t);
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
@@ -79,7 +74,7 @@ void TJGdata::ReadTempLine(u16string_view line, TokenLine& t) {
     if (!ReadRecord(t) && t.count == 4) ReadBareLine(t);  // the last rule takes any four tokens
 }
 
-bool TJGdata::ReadRecord(const TokenLine& t) {
+bool TJGdata::ReadRecord(const Tokens& t) {
     const u16string_view t0 = t[0];
     const std::size_t size = t0.size();
     const char16_t third = size > 2 ? t0[2] : u'\0';
@@ -128,7 +123,7 @@ bool TJGdata::ReadRecord(const TokenLine& t) {
             return true;
         case Code2(u"cc"): {
             const int v = size > 2 ? StrToI(t0.substr(2, 1)) : 0;
-            w_Mbs = v > 8 ? 0 : v;
+            w_Mbs = v > rules::kMaxTextCode ? 0 : v;
             w_CrvFl = false;
             return true;
         }
@@ -146,7 +141,7 @@ bool TJGdata::ReadRecord(const TokenLine& t) {
             return true;
         case Code2(u"pl"):
             if (size != 2) return false;
-            if (w_CrvNo < 0x7fffffff) ++w_CrvNo;
+            rules::CountUp(w_CrvNo);
             w_CrvFl = true;
             w_DimFl = false;
             return true;
@@ -173,31 +168,33 @@ bool TJGdata::ReadRecord(const TokenLine& t) {
     }
 }
 
-bool TJGdata::ReadHeader(const TokenLine& t) {
+bool TJGdata::ReadHeader(const Tokens& t) {
+    constexpr int kTypes = rules::kTextTypes;
     const u16string_view t0 = t[0];
     const int n = t.count;
     if (t0 == u"hk" && n >= 2) {
         Jikukaku = StrToD(t[1]);
-    } else if (t0 == u"hs" && n >= 17) {
-        for (int j = 0; j < 16; ++j) LGrpScale[static_cast<std::size_t>(j)] = StrToD(t[j + 1]);
+    } else if (t0 == u"hs" && n >= 1 + rules::kLayerGroups) {
+        for (int j = 0; j < rules::kLayerGroups; ++j) LGrpScale[static_cast<std::size_t>(j)] = StrToD(t[j + 1]);
     } else if (t0 == u"hzs" && n >= 3) {
         ZumenXsize = StrToD(t[1]);
         ZumenYsize = StrToD(t[2]);
-    } else if (t0 == u"hcw" && n >= 11) {
-        for (int k = 1; k <= 10; ++k) Mojisyu[static_cast<std::size_t>(k)].W = StrToD(t[k]);
-    } else if (t0 == u"hch" && n >= 11) {
-        for (int k = 1; k <= 10; ++k) Mojisyu[static_cast<std::size_t>(k)].H = StrToD(t[k]);
-    } else if (t0 == u"hcd" && n >= 11) {
-        for (int k = 1; k <= 10; ++k) Mojisyu[static_cast<std::size_t>(k)].D = StrToD(t[k]);
-    } else if (t0 == u"hcc" && n >= 11) {
-        for (int k = 1; k <= 10; ++k) Mojisyu[static_cast<std::size_t>(k)].C = StrToI(t[k]);
+    } else if (t0 == u"hcw" && n > kTypes) {
+        for (int k = 1; k <= kTypes; ++k) Mojisyu[static_cast<std::size_t>(k)].W = StrToD(t[k]);
+    } else if (t0 == u"hch" && n > kTypes) {
+        for (int k = 1; k <= kTypes; ++k) Mojisyu[static_cast<std::size_t>(k)].H = StrToD(t[k]);
+    } else if (t0 == u"hcd" && n > kTypes) {
+        for (int k = 1; k <= kTypes; ++k) Mojisyu[static_cast<std::size_t>(k)].D = StrToD(t[k]);
+    } else if (t0 == u"hcc" && n > kTypes) {
+        for (int k = 1; k <= kTypes; ++k) Mojisyu[static_cast<std::size_t>(k)].C = StrToI(t[k]);
     } else if (t0 == u"hn" && n >= 5) {
         AreaX1 = StrToD(t[1]);
         AreaY1 = StrToD(t[2]);
         AreaX2 = StrToD(t[3]);
         AreaY2 = StrToD(t[4]);
     } else if (t0 == u"hrgb" && n >= 9) {
-        const int last = n - 1 < 356 ? n - 1 : 356;  // RGB has no room beyond slot 356
+        constexpr int kLast = static_cast<int>(std::tuple_size_v<decltype(RGB)>) - 1;
+        const int last = n - 1 < kLast ? n - 1 : kLast;  // RGB has no room beyond its last slot
         for (int k = 1; k <= last; ++k) RGB[static_cast<std::size_t>(k)] = StrToI(t[k]);
     } else {
         return false;
@@ -205,22 +202,23 @@ bool TJGdata::ReadHeader(const TokenLine& t) {
     return true;
 }
 
-void TJGdata::ReadLayerName(const TokenLine& t, bool group) {
+void TJGdata::ReadLayerName(const Tokens& t, bool group) {
     std::u16string name(t[0].substr(3));
     for (int k = 1; k < t.count; ++k) {
         name += u' ';
         name += t[k];
     }
     const std::size_t g = static_cast<std::size_t>(w_LGrp);
-    const std::size_t layer = g * 16 + static_cast<std::size_t>(w_Lay);
+    const std::size_t layer = g * rules::kLayersPerGroup + static_cast<std::size_t>(w_Lay);
     if (group) {
         if (g < LGrpName.size()) LGrpName[g] = std::move(name);
-    } else if (g < 16 && static_cast<unsigned>(w_Lay) < 16 && layer < LayName.size()) {
+    } else if (g < rules::kLayerGroups && static_cast<unsigned>(w_Lay) < rules::kLayersPerGroup &&
+               layer < LayName.size()) {
         LayName[layer] = std::move(name);
     }
 }
 
-void TJGdata::ReadLayerGroup(const TokenLine& t) {
+void TJGdata::ReadLayerGroup(const Tokens& t) {
     const int v = HexDigitAt2(t[0]);
     if (w_FlgLGrp) {
         CurLGrp = v;
@@ -233,21 +231,21 @@ void TJGdata::ReadLayerGroup(const TokenLine& t) {
     w_CrvFl = false;
 }
 
-void TJGdata::ReadLayer(const TokenLine& t) {
+void TJGdata::ReadLayer(const Tokens& t) {
     const int v = HexDigitAt2(t[0]);
     if (w_FlgLay) {
         CurLay = v;
         w_FlgLay = false;
     }
     w_Lay = v;
-    const std::size_t layer = static_cast<std::size_t>(w_LGrp) * 16 + static_cast<std::size_t>(v);
-    if (t.count >= 2 && static_cast<unsigned>(w_LGrp) < 16 && layer < LayStat.size()) {
+    const std::size_t layer = static_cast<std::size_t>(w_LGrp) * rules::kLayersPerGroup + static_cast<std::size_t>(v);
+    if (t.count >= 2 && static_cast<unsigned>(w_LGrp) < rules::kLayerGroups && layer < LayStat.size()) {
         LayStat[layer] = StrToI(t[1]);
     }
     w_CrvFl = false;
 }
 
-void TJGdata::ReadPen(const TokenLine& t) {
+void TJGdata::ReadPen(const Tokens& t) {
     const u16string_view t0 = t[0];
     const int v = StrToI(t0.substr(2));
     switch (t0[1]) {
@@ -257,7 +255,7 @@ void TJGdata::ReadPen(const TokenLine& t) {
                 w_FlgCol = false;
             }
             w_Col = v;
-            if (v == 10 && t.count >= 2) w_SlCol = StrToI(t[1]);  // the solid colour as RGB
+            if (v == rules::kSolidColourPen && t.count >= 2) w_SlCol = StrToI(t[1]);  // its RGB value
             break;
         case u't':
             if (w_FlgLtp) {
@@ -278,7 +276,7 @@ void TJGdata::ReadPen(const TokenLine& t) {
     w_CrvFl = false;
 }
 
-void TJGdata::ReadTextType(const TokenLine& t) {
+void TJGdata::ReadTextType(const Tokens& t) {
     const int v = StrToI(t[0].substr(2));
     const bool freeSize = v == 0 && t.count >= 5;
     if (w_FlgMjs) {
@@ -301,7 +299,7 @@ void TJGdata::ReadTextType(const TokenLine& t) {
     w_CrvFl = false;
 }
 
-void TJGdata::ReadIndicatedPoint(const TokenLine& t) {
+void TJGdata::ReadIndicatedPoint(const Tokens& t) {
     const u16string_view t0 = t[0];
     u16string_view number = t0.substr(2);
     int sta = 0;
@@ -315,13 +313,13 @@ void TJGdata::ReadIndicatedPoint(const TokenLine& t) {
         }
     }
     const int n = StrToI(number);
-    if (n < 1 || n > 99 || static_cast<std::size_t>(n) >= IPoints.size()) return;
+    if (n < 1 || n >= rules::kIndicatedPoints || static_cast<std::size_t>(n) >= IPoints.size()) return;
     TJwwIndPoint& point = IPoints[static_cast<std::size_t>(n)];
     point.flg = true;
     point.x = StrToD(t[1]);
     point.y = StrToD(t[2]);
     point.sta = sta;
-    if (IPointN < 0x7fffffff) ++IPointN;
+    rules::CountUp(IPointN);
 }
 
 void TJGdata::ReadPickedPoint(u16string_view t0) {
@@ -340,7 +338,7 @@ void TJGdata::EndEntity() {
     w_DimFl = false;
 }
 
-bool TJGdata::ReadEntity(const TokenLine& t) {
+bool TJGdata::ReadEntity(const Tokens& t) {
     const u16string_view t0 = t[0];
     const int n = t.count;
     if (t0.size() != 2) return false;  // every entity code has two characters
@@ -420,7 +418,7 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
     return true;
 }
 
-void TJGdata::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
+void TJGdata::FillText(TJwwEntText& e, int kind, const Tokens& t) {
     e.no = kind;
     SetEntTextType(e);
     e.x1 = StrToD(t[1]);
@@ -431,12 +429,12 @@ void TJGdata::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
     e.st.assign(t[5]);
 }
 
-void TJGdata::ReadText(int kind, const TokenLine& t) {
+void TJGdata::ReadText(int kind, const Tokens& t) {
     FillText(AddEnt(kKindText, EntText, EntTextN), kind, t);
     EndEntity();
 }
 
-void TJGdata::ReadDimension(const TokenLine& t) {
+void TJGdata::ReadDimension(const Tokens& t) {
     TJwwEntDim& d = AddEnt(kKindDim, EntDim, EntDimN);
     d.lin = EntSunLine;
     d.lin.CrvNo = 0;
@@ -445,7 +443,7 @@ void TJGdata::ReadDimension(const TokenLine& t) {
     EndEntity();
 }
 
-void TJGdata::ReadBareLine(const TokenLine& t) {
+void TJGdata::ReadBareLine(const Tokens& t) {
     TJwwEntLine* line = &EntSunLine;  // the line of an open dimension waits for its text
     if (w_DimFl) {
         GetEntAttr(EntSunLine.att);
@@ -462,13 +460,13 @@ void TJGdata::ReadBareLine(const TokenLine& t) {
     w_IPNo = 0;
 }
 
-void TJGdata::ReadSolid(const TokenLine& t) {
+void TJGdata::ReadSolid(const Tokens& t) {
     double p[8] = {};
     const int values = t.count >= 9 ? 8 : t.count - 1;
     for (int k = 0; k < values; ++k) p[k] = StrToD(t[k + 1]);
     const auto x = [&p](int point) { return p[2 * (point - 1)]; };
     const auto y = [&p](int point) { return p[2 * (point - 1) + 1]; };
-    const auto same = [&](int a, int b) { return Coincide(x(a), y(a), x(b), y(b)); };
+    const auto same = [&](int a, int b) { return rules::SamePoint1e12(x(a), y(a), x(b), y(b)); };
     const auto solid2 = [&](int a, int b) {
         TJwwEntSld2& e = AddEnt(kKindSolid2, EntSld2, EntSld2N);
         e.Color = w_SlCol;
