@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ScopedSeparators.h"
 #include "TestFiles.h"
 #include "util/MyFunc.h"
 
@@ -343,10 +344,7 @@ TEST(Keyboard, AsksTheProbe) {
 
 class Separators : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = {MyFunc::DecimalSeparator(), MyFunc::ThousandSeparator()}; }
-    void TearDown() override { MyFunc::SetRegionalSeparators(saved_.decimal, saved_.thousand); }
-
-    platform::Separators saved_;
+    testing_support::ScopedSeparators saved_;  // restores the separators each test changes
 };
 
 TEST_F(Separators, CanBeReplaced) {
