@@ -37,25 +37,15 @@ double ExtensionLine(PlanPoint m, PlanPoint p3, double theta, double gap, double
     return qy;
 }
 
+// Text type t, or for any other choice the host's current one.
 void ChooseTextType(const JwwGaibu::TJGdata& jg, int t, DimensionPlan& p) {
-    int n = t;
-    if (!JwwGaibu::rules::IsNumberedTextType(t)) {
-        if (jg.CurMjs == 0) {
-            p.mjs = 0;
-            p.mw = jg.CurMjsW;
-            p.mh = jg.CurMjsH;
-            p.md = jg.CurMjsD;
-            p.mc = jg.CurMjsC;
-            return;
-        }
-        n = JwwGaibu::rules::NumberedOrFirst(jg.CurMjs);
-    }
-    const JwwGaibu::TJwwMojisyu& m = jg.Mojisyu[static_cast<std::size_t>(n)];
-    p.mjs = n;
-    p.mw = m.W;
-    p.mh = m.H;
-    p.md = m.D;
-    p.mc = m.C;
+    using namespace JwwGaibu::rules;
+    const TextType c = IsNumberedTextType(t) ? NumberedTextType(jg, t) : ToolsCurrentTextType(jg);
+    p.mjs = c.mjs;
+    p.mw = c.mw;
+    p.mh = c.mh;
+    p.md = c.md;
+    p.mc = c.col;
 }
 
 // Keeps the prefix or suffix as typed unless it holds nothing but blanks and controls.

@@ -162,10 +162,11 @@ void TForm1::FillTextTypes() {
     ComboBox3.Items.clear();
     ComboBox3.ItemIndex = -1;
     std::u16string current = u"現在の文字種(";
-    if (JG->CurMjs == 0) {
-        current += u"Free:" + TypeSizes(JG->CurMjsW, JG->CurMjsH, JG->CurMjsD);
+    const JwwGaibu::rules::TextType c = JwwGaibu::rules::ToolsCurrentTextType(*JG);  // as the construction takes it
+    if (c.mjs == 0) {
+        current += u"Free:" + TypeSizes(c.mw, c.mh, c.md);
     } else {
-        current += NumberedType(*JG, JwwGaibu::rules::NumberedOrFirst(JG->CurMjs));  // as the construction takes it
+        current += NumberedType(*JG, c.mjs);
     }
     current += u")";
     ComboBox3.Items.push_back(current);

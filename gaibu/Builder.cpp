@@ -132,7 +132,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 }
 
 void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am) {
-    if (Zero1e10(ax2) && Zero1e10(ay2)) return;
+    if (rules::NoDirection1e10(ax2, ay2)) return;
     if (rules::IsBlankText(am)) return;
     std::u16string text = am;  // am may be a text of this very list, which may move as it grows
     TJwwEntText& e = AddEnt(kKindText, EntText, EntTextN);
@@ -149,7 +149,7 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2, co
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, const std::u16string& m) {
     if (SamePoint1e10(lx1, ly1, lx2, ly2)) return;
-    if (Zero1e10(tx2) && Zero1e10(ty2)) return;
+    if (rules::NoDirection1e10(tx2, ty2)) return;
     std::u16string text = rules::IsBlankText(m) ? rules::MeasuredText(lx1, ly1, lx2, ly2) : m;
     TJwwEntDim& e = AddEnt(kKindDim, EntDim, EntDimN);
     GetEntAttr(e.lin.att);

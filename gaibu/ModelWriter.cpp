@@ -13,6 +13,8 @@ namespace JwwGaibu {
 
 namespace {
 
+constexpr int kEscapeEvery = 100;  // the Escape key is polled before every hundredth entity
+
 // Position pos of EntNo names an existing entity of its kind (a stale or corrupt entry does not).
 bool EntAt(const TJGdata& jg, int pos) {
     if (pos < 0 || static_cast<std::size_t>(pos) >= rules::Used(jg.EntN, jg.EntNo)) return false;
@@ -137,7 +139,7 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
     if (Zusun) SendMem(u"bz");
     const int n = static_cast<int>(rules::Used(EntN, EntNo));
     for (int i = 0; i < n; ++i) {
-        if (i % 100 == 0 && MyFunc::EscPressed()) {
+        if (i % kEscapeEvery == 0 && MyFunc::EscPressed()) {
             StopJwwGaibu();
             break;
         }
@@ -158,7 +160,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
 
     // Pass 1: everything but the lines of curves, which are only noted.
     for (int i = 0; i < n; ++i) {
-        if (i % 100 == 0 && MyFunc::EscPressed()) {
+        if (i % kEscapeEvery == 0 && MyFunc::EscPressed()) {
             stopped = true;
             break;
         }

@@ -138,9 +138,21 @@ inline TextType CurrentIfOutside(const TJGdata& jg, TextType t) {
     return t;
 }
 
-// The tool's rule for the host's current text type when it is not the free size: one outside
-// 1..10 counts as type 1.
-inline int NumberedOrFirst(int mjs) { return IsNumberedTextType(mjs) ? mjs : 1; }
+// Numbered text type n (1..10) with its own size and colour.
+inline TextType NumberedTextType(const TJGdata& jg, int n) {
+    const TJwwMojisyu& m = jg.Mojisyu[static_cast<std::size_t>(n)];
+    return TextType{n, m.W, m.H, m.D, m.C};
+}
+
+// The tool's reading of the host's current text type: its free size and colour, or its
+// numbered type, where one outside 1..10 counts as type 1.
+inline TextType ToolsCurrentTextType(const TJGdata& jg) {
+    if (jg.CurMjs == 0) return TextType{0, jg.CurMjsW, jg.CurMjsH, jg.CurMjsD, jg.CurMjsC};
+    return NumberedTextType(jg, IsNumberedTextType(jg.CurMjs) ? jg.CurMjs : 1);
+}
+
+// A text with no direction is dropped.
+inline bool NoDirection1e10(double x, double y) { return Zero1e10(x) && Zero1e10(y); }
 
 // ---- the quadrilateral solid of the writer and the builder
 

@@ -18,7 +18,6 @@ using detail::AppendInt;
 using detail::AppendNums;
 using rules::NotPositive1e10;
 using rules::SamePoint1e10;
-using rules::Zero1e10;
 
 std::u16string_view TextCode(int no) {
     static constexpr std::u16string_view kCodes[] = {u"ch", u"cv", u"cs", u"cr", u"co",
@@ -107,7 +106,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 // ---- texts and dimensions
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m) {
-    if (Zero1e10(x2) && Zero1e10(y2)) return;
+    if (rules::NoDirection1e10(x2, y2)) return;
     if (rules::IsBlankText(m)) return;
     detail::TextCommand(line_, TextCode(no), x1, y1, x2, y2, m);
     SendMem(line_);
@@ -116,7 +115,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const s
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
     if (SamePoint1e10(lx1, ly1, lx2, ly2)) return;
-    if (Zero1e10(tx2) && Zero1e10(ty2)) return;
+    if (rules::NoDirection1e10(tx2, ty2)) return;
     std::u16string measured;
     std::u16string_view text = m;
     if (rules::IsBlankText(m)) {
