@@ -43,7 +43,7 @@ struct TJwwEntNo {
 // One point the user indicated in the host.
 struct TJwwIndPoint {
     bool flg = false;  // the host gave this point
-    double x = 0.0;
+    double x = 0.0;  // where
     double y = 0.0;
     int sta = 0;  // suffix code 0..4
 
@@ -62,43 +62,43 @@ struct TJwwMojisyu {
 
 // One segment of a polyline collected by S_PLineSet.
 struct TJwwPLine {
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // from (x1, y1) to (x2, y2)
 
     bool operator==(const TJwwPLine&) const = default;  // every field equal
 };
 
 // A line; lines with the same CrvNo above 0 form one polyline.
 struct TJwwEntLine {
-    TJwwEntAttr att;
+    TJwwEntAttr att;  // attributes
     int CrvNo = 0;  // polyline number, 0 for a line on its own
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // end points
 
     bool operator==(const TJwwEntLine&) const = default;  // every field equal
 };
 
 // A circle: centre and radius.
 struct TJwwEntCircle {
-    TJwwEntAttr att;
-    double cx = 0.0, cy = 0.0, cr = 0.0;
+    TJwwEntAttr att;  // attributes
+    double cx = 0.0, cy = 0.0, cr = 0.0;  // centre and radius
 
     bool operator==(const TJwwEntCircle&) const = default;  // every field equal
 };
 
 // An arc or ellipse: centre, radius, start and end angle, flatness, tilt.
 struct TJwwEntArc {
-    TJwwEntAttr att;
-    double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
+    TJwwEntAttr att;  // attributes
+    double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;  // centre, radius, angles, flatness, tilt
 
     bool operator==(const TJwwEntArc&) const = default;  // every field equal
 };
 
 // A text with its size, font and direction.
 struct TJwwEntText {
-    TJwwEntAttr att;
+    TJwwEntAttr att;  // attributes
     int no = 0;  // text kind 0..9
     int cc = 0;  // text code 0..8
     int cn = 0;  // text type 1..10, otherwise a free size
-    double mw = 0.0, mh = 0.0, md = 0.0;
+    double mw = 0.0, mh = 0.0, md = 0.0;  // character width, height, spacing
     double x1 = 0.0, y1 = 0.0;  // reference point
     double x2 = 0.0, y2 = 0.0;  // direction of the baseline
     std::u16string fo;          // font
@@ -109,81 +109,81 @@ struct TJwwEntText {
 
 // A point.
 struct TJwwEntPnt {
-    TJwwEntAttr att;
-    double px = 0.0, py = 0.0;
+    TJwwEntAttr att;  // attributes
+    double px = 0.0, py = 0.0;  // where
 
     bool operator==(const TJwwEntPnt&) const = default;  // every field equal
 };
 
 // A mark: a point with a scale, an angle and a mark code.
 struct TJwwEntMark {
-    TJwwEntAttr att;
-    double px = 0.0, py = 0.0, bai = 0.0, ang = 0.0;
-    int cod = 0;
+    TJwwEntAttr att;  // attributes
+    double px = 0.0, py = 0.0, bai = 0.0, ang = 0.0;  // point, scale, angle
+    int cod = 0;                                      // mark code -7..11
 
     bool operator==(const TJwwEntMark&) const = default;  // every field equal
 };
 
 // A dimension: its line and its text.
 struct TJwwEntDim {
-    TJwwEntAttr att;
-    TJwwEntLine lin;
-    TJwwEntText txt;
+    TJwwEntAttr att;  // attributes
+    TJwwEntLine lin;  // the dimension line
+    TJwwEntText txt;  // its text
 
     bool operator==(const TJwwEntDim&) const = default;  // every field equal
 };
 
 // A block reference: insertion point and block name; never written back.
 struct TJwwEntBlk {
-    TJwwEntAttr att;
-    double px = 0.0, py = 0.0;
-    std::u16string nam;
+    TJwwEntAttr att;  // attributes
+    double px = 0.0, py = 0.0;  // insertion point
+    std::u16string nam;         // block name
 
     bool operator==(const TJwwEntBlk&) const = default;  // every field equal
 };
 
 // A solid given by two points.
 struct TJwwEntSld2 {
-    TJwwEntAttr att;
+    TJwwEntAttr att;  // attributes
     int Color = 0;  // RGB value
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // the two points
 
     bool operator==(const TJwwEntSld2&) const = default;  // every field equal
 };
 
 // A triangular solid.
 struct TJwwEntSld3 {
-    TJwwEntAttr att;
-    int Color = 0;
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0;
+    TJwwEntAttr att;  // attributes
+    int Color = 0;  // RGB value
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0;  // corners
 
     bool operator==(const TJwwEntSld3&) const = default;  // every field equal
 };
 
 // A quadrilateral solid.
 struct TJwwEntSld4 {
-    TJwwEntAttr att;
-    int Color = 0;
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;
+    TJwwEntAttr att;  // attributes
+    int Color = 0;  // RGB value
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;  // corners
 
     bool operator==(const TJwwEntSld4&) const = default;  // every field equal
 };
 
 // A circular solid with a code ("sc", "se").
 struct TJwwEntSldC {
-    TJwwEntAttr att;
-    int Color = 0;
-    double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0;
-    int fl = 0;
+    TJwwEntAttr att;  // attributes
+    int Color = 0;  // RGB value
+    double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0;  // as an arc
+    int fl = 0;                                                                  // the code
 
     bool operator==(const TJwwEntSldC&) const = default;  // every field equal
 };
 
 // A circular solid with an inner radius ("so", "sg").
 struct TJwwEntSldD {
-    TJwwEntAttr att;
-    int Color = 0;
-    double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0, ri = 0.0;
+    TJwwEntAttr att;  // attributes
+    int Color = 0;  // RGB value
+    double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0, ri = 0.0;  // ri: inner radius
 
     bool operator==(const TJwwEntSldD&) const = default;  // every field equal
 };
@@ -215,8 +215,8 @@ class TJGdata {
 public:
     TJGdata();   // Create: every field zero, then DataInit
     ~TJGdata();  // Destroy: DataFree
-    TJGdata(const TJGdata&) = delete;
-    TJGdata& operator=(const TJGdata&) = delete;
+    TJGdata(const TJGdata&) = delete;             // the object owns what it holds: no copies
+    TJGdata& operator=(const TJGdata&) = delete;  // nor assignment
 
 private:
     // Reader state, command writer's last-written values and force flags, builder attributes.
@@ -248,46 +248,46 @@ public:
     std::vector<TJwwIndPoint> IPoints;  // 100 entries; entry n is point number n
     int IPointN = 0;                    // points the host gave
     bool WidF = false;                  // the host's file carried a width: S_Wid writes widths
-    std::vector<int> LGrpStat;             // 16
-    std::vector<std::u16string> LGrpName;  // 16
-    std::vector<int> LayStat;              // 256, group * 16 + layer
-    std::vector<std::u16string> LayName;   // 256
+    std::vector<int> LGrpStat;             // state of each of the 16 layer groups
+    std::vector<std::u16string> LGrpName;  // name of each layer group
+    std::vector<int> LayStat;              // state of each of the 256 layers, group * 16 + layer
+    std::vector<std::u16string> LayName;   // name of each layer, group * 16 + layer
     int EntN = 0;                  // entries of EntNo
     std::vector<TJwwEntNo> EntNo;  // every entity in the order it was read or added
-    int EntLineN = 0;
-    std::vector<TJwwEntLine> EntLine;
+    int EntLineN = 0;  // entries of EntLine in use
+    std::vector<TJwwEntLine> EntLine;  // lines
     TJwwEntLine EntSunLine;  // the line of a dimension being read
-    int EntCircN = 0;
-    std::vector<TJwwEntCircle> EntCirc;
-    int EntArcN = 0;
-    std::vector<TJwwEntArc> EntArc;
-    int EntTextN = 0;
-    std::vector<TJwwEntText> EntText;
-    int EntPntN = 0;
-    std::vector<TJwwEntPnt> EntPnt;
-    int EntMarkN = 0;
-    std::vector<TJwwEntMark> EntMark;
-    int EntDimN = 0;
-    std::vector<TJwwEntDim> EntDim;
-    int EntBlkN = 0;
-    std::vector<TJwwEntBlk> EntBlk;
-    int EntSld2N = 0;
-    std::vector<TJwwEntSld2> EntSld2;
-    int EntSld3N = 0;
-    std::vector<TJwwEntSld3> EntSld3;
-    int EntSld4N = 0;
-    std::vector<TJwwEntSld4> EntSld4;
-    int EntSldCN = 0;
-    std::vector<TJwwEntSldC> EntSldC;  // "sc"
-    int EntSldEN = 0;
-    std::vector<TJwwEntSldC> EntSldE;  // "se"
-    int EntSldON = 0;
-    std::vector<TJwwEntSldD> EntSldO;  // "so"
-    int EntSldGN = 0;
-    std::vector<TJwwEntSldD> EntSldG;  // "sg"
-    int t_MemN = 0;
+    int EntCircN = 0;  // entries of EntCirc in use
+    std::vector<TJwwEntCircle> EntCirc;  // circles
+    int EntArcN = 0;  // entries of EntArc in use
+    std::vector<TJwwEntArc> EntArc;  // arcs
+    int EntTextN = 0;  // entries of EntText in use
+    std::vector<TJwwEntText> EntText;  // texts
+    int EntPntN = 0;  // entries of EntPnt in use
+    std::vector<TJwwEntPnt> EntPnt;  // points
+    int EntMarkN = 0;  // entries of EntMark in use
+    std::vector<TJwwEntMark> EntMark;  // marks
+    int EntDimN = 0;  // entries of EntDim in use
+    std::vector<TJwwEntDim> EntDim;  // dimensions
+    int EntBlkN = 0;  // entries of EntBlk in use
+    std::vector<TJwwEntBlk> EntBlk;  // block references
+    int EntSld2N = 0;  // entries of EntSld2 in use
+    std::vector<TJwwEntSld2> EntSld2;  // solids of two points
+    int EntSld3N = 0;  // entries of EntSld3 in use
+    std::vector<TJwwEntSld3> EntSld3;  // triangular solids
+    int EntSld4N = 0;  // entries of EntSld4 in use
+    std::vector<TJwwEntSld4> EntSld4;  // quadrilateral solids
+    int EntSldCN = 0;  // entries of EntSldC in use
+    std::vector<TJwwEntSldC> EntSldC;  // circular solids "sc"
+    int EntSldEN = 0;  // entries of EntSldE in use
+    std::vector<TJwwEntSldC> EntSldE;  // circular solids "se"
+    int EntSldON = 0;  // entries of EntSldO in use
+    std::vector<TJwwEntSldD> EntSldO;  // circular solids "so"
+    int EntSldGN = 0;  // entries of EntSldG in use
+    std::vector<TJwwEntSldD> EntSldG;  // circular solids "sg"
+    int t_MemN = 0;  // lines of t_Mem in use
     std::vector<std::u16string> t_Mem;  // the command queue
-    int t_PLineN = 0;
+    int t_PLineN = 0;  // segments of t_PLine in use
     std::vector<TJwwPLine> t_PLine;  // segments collected for S_PLine
     int aCol = 0;   // RGB mirror of the builder's pen or point colour
     int aSCol = 0;  // RGB mirror of the builder's solid colour
