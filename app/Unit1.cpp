@@ -162,7 +162,8 @@ void TForm1::FillTextTypes() {
     ComboBox3.Items.clear();
     ComboBox3.ItemIndex = -1;
     std::u16string current = u"現在の文字種(";
-    const JwwGaibu::rules::TextType c = JwwGaibu::rules::ToolsCurrentTextType(*JG);  // as the construction takes it
+    // the current text type as the construction takes it
+    const JwwGaibu::rules::TextType c = JwwGaibu::rules::ToolsCurrentTextType(*JG);
     if (c.mjs == 0) {
         current += u"Free:" + TypeSizes(c.mw, c.mh, c.md);
     } else {

@@ -29,13 +29,13 @@ void TJGdata::A_Lay(int lay) {
 }
 
 void TJGdata::A_Col(int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     w_Col = col;
     aCol = ColToRGB(col);
 }
 
 void TJGdata::A_Ltp(int ltp, int mode) {
-    if (mode == 1) ltp = LtpNo(ltp);
+    if (mode == rules::kCompactMode) ltp = LtpNo(ltp);
     w_Ltp = ltp;
 }
 
@@ -44,7 +44,7 @@ void TJGdata::A_Wid(int wid) {
 }
 
 void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     const rules::TextType t = rules::CurrentIfOutside(*this, {mjs, mw, mh, md, col});
     w_MjsW = t.mw;
     w_MjsH = t.mh;
@@ -63,7 +63,7 @@ void TJGdata::A_Font(const std::u16string& fnt) {
 }
 
 void TJGdata::A_PCol(int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     w_PtCol = col;
     aCol = ColToRGB(col);
 }

@@ -87,7 +87,9 @@ struct TJwwEntCircle {
 // An arc or ellipse: centre, radius, start and end angle, flatness, tilt.
 struct TJwwEntArc {
     TJwwEntAttr att;  // attributes
-    double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;  // centre, radius, angles, flatness, tilt
+    double cx = 0.0, cy = 0.0, cr = 0.0;  // centre and radius
+    double sa = 0.0, ea = 0.0;            // start and end angle
+    double he = 0.0, ka = 0.0;            // flatness and tilt
 
     bool operator==(const TJwwEntArc&) const = default;  // every field equal
 };
@@ -173,8 +175,8 @@ struct TJwwEntSld4 {
 struct TJwwEntSldC {
     TJwwEntAttr att;  // attributes
     int Color = 0;  // RGB value
-    double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0;  // as an arc
-    int fl = 0;                                                                  // the code
+    double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0;  // centre, radius, flatness, tilt, angles
+    int fl = 0;  // the code
 
     bool operator==(const TJwwEntSldC&) const = default;  // every field equal
 };
@@ -395,16 +397,17 @@ public:
                   double ay4);
     void A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
                   double ay3, double ax4, double ay4);
-    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int acod);  // "sc"
+    // Circular solids "sc", "se", "so" and "sg".
+    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int acod);
     void A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, int acod);
-    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int acod);  // "se"
+    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int acod);
     void A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, int acod);
-    void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);  // "so"
+    void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
     void A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, double ari);
-    void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);  // "sg"
+    void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
     void A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, double ari);
 

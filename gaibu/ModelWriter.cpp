@@ -68,7 +68,9 @@ struct TJGdata::Overrides {
     // An override of -1 keeps the entity's own value.
     static int Pick(int override, int own) { return override == -1 ? own : override; }
     // A layer group or layer override outside 0..limit-1 keeps the entity's own value.
-    static int PickLayer(int override, int limit, int own) { return override >= 0 && override < limit ? override : own; }
+    static int PickLayer(int override, int limit, int own) {
+        return override >= 0 && override < limit ? override : own;
+    }
 
     int LGrp(int own) const { return PickLayer(lgrp, rules::kLayerGroups, own); }
     int Lay(int own) const { return PickLayer(lay, rules::kLayersPerGroup, own); }

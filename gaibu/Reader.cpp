@@ -238,7 +238,8 @@ void TJGdata::ReadLayer(const Tokens& t) {
         w_FlgLay = false;
     }
     w_Lay = v;
-    const std::size_t layer = static_cast<std::size_t>(w_LGrp) * rules::kLayersPerGroup + static_cast<std::size_t>(v);
+    const std::size_t layer =
+        static_cast<std::size_t>(w_LGrp) * rules::kLayersPerGroup + static_cast<std::size_t>(v);
     if (t.count >= 2 && static_cast<unsigned>(w_LGrp) < rules::kLayerGroups && layer < LayStat.size()) {
         LayStat[layer] = StrToI(t[1]);
     }

@@ -25,6 +25,7 @@ inline constexpr int kMaxWidth = 30000;     // widths above it, or below 0, beco
 inline constexpr int kMaxTextCode = 8;      // text codes ("cc") 0..8
 inline constexpr int kMaxTextKind = 9;      // text kinds 0..9, "ch" to "c2"
 inline constexpr int kMaxRgb = 0xFFFFFF;    // a solid colour r + 256 g + 65536 b
+inline constexpr int kCompactMode = 1;     // a mode that translates compact colour and line-type numbers
 inline constexpr int kIndicatedPoints = 100;  // IPoints: points 1..99; entry 0 unused
 inline constexpr int kMaxCount = std::numeric_limits<int>::max();
 

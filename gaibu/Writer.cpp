@@ -100,7 +100,7 @@ void TJGdata::S_Lay(int lay) {
 }
 
 void TJGdata::S_Col(int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     if (!w_FlgCol && col == w_Col) return;
     line_.assign(u"lc");
     AppendInt(line_, col);
@@ -111,7 +111,7 @@ void TJGdata::S_Col(int col, int mode) {
 }
 
 void TJGdata::S_Ltp(int ltp, int mode) {
-    if (mode == 1) ltp = LtpNo(ltp);
+    if (mode == rules::kCompactMode) ltp = LtpNo(ltp);
     if (!w_FlgLtp && ltp == w_Ltp) return;
     line_.assign(u"lt");
     AppendInt(line_, ltp);
@@ -132,7 +132,7 @@ void TJGdata::S_Wid(int wid) {
 }
 
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     const rules::TextType t = rules::CurrentIfOutside(*this, {mjs, mw, mh, md, col});
     mjs = t.mjs;
     mw = t.mw;
@@ -180,7 +180,7 @@ void TJGdata::S_Font(const std::u16string& fnt) {
 }
 
 void TJGdata::S_PCol(int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     if (!w_FlgPCol && col == w_PtCol) return;
     line_.assign(u"pn");
     AppendInt(line_, col);

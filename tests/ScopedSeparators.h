@@ -10,7 +10,9 @@ public:
     // Keeps the separators as they are, to be restored on exit.
     ScopedSeparators() = default;
     // Sets decimalSep and thousandSep (0: no grouping) until the scope ends.
-    ScopedSeparators(char16_t decimalSep, char16_t thousandSep) { MyFunc::SetRegionalSeparators(decimalSep, thousandSep); }
+    ScopedSeparators(char16_t decimalSep, char16_t thousandSep) {
+        MyFunc::SetRegionalSeparators(decimalSep, thousandSep);
+    }
     ~ScopedSeparators() { MyFunc::SetRegionalSeparators(decimal_, thousand_); }
     ScopedSeparators(const ScopedSeparators&) = delete;
     ScopedSeparators& operator=(const ScopedSeparators&) = delete;
