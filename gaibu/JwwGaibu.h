@@ -421,7 +421,7 @@ public:
     void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);  // polylines last, grouped
 
 private:
-    struct Tokens;     // one line's tokens, reused from line to line (gaibu/Reader.cpp)
+    struct Reading;    // the reader's steps and its token scratch (gaibu/Reader.cpp)
     struct Overrides;  // a1..a8 of S_EntAll by name, and how each applies (gaibu/ModelWriter.cpp)
 
     void AddEntNo(int kind, int index);  // appends (kind, index) to EntNo
@@ -433,23 +433,7 @@ private:
     void SetEntTextType(TJwwEntText& t);  // text code, type, size and colour of a new text
 
     // ---- reader
-    void ReadTempLine(std::u16string_view line, Tokens& t);  // one line of the host's file
-    bool ReadRecord(const Tokens& t);  // every record but "file=" and bare lines; false if none took it
-    bool ReadHeader(const Tokens& t);  // "hk" to "hrgb"
-    void ReadLayerName(const Tokens& t, bool group);  // "lgn", "lyn"
-    void ReadLayerGroup(const Tokens& t);             // "lg"
-    void ReadLayer(const Tokens& t);                  // "ly"
-    void ReadPen(const Tokens& t);                    // "lc", "lt", "lw"
-    void ReadTextType(const Tokens& t);               // "cn"
-    void ReadIndicatedPoint(const Tokens& t);         // "hp"
-    void ReadPickedPoint(std::u16string_view t0);     // "hhp"
-    bool ReadEntity(const Tokens& t);                 // "ci" to "sg"
-    void ReadBareLine(const Tokens& t);
-    void ReadText(int kind, const Tokens& t);
-    void ReadDimension(const Tokens& t);
-    void ReadSolid(const Tokens& t);
-    void FillText(TJwwEntText& e, int kind, const Tokens& t);
-    void EndEntity();  // attribute bits and picked point apply to one entity; grouping closes
+    void ReadTempLine(std::u16string_view line, Reading& r);  // one line of the host's file
 
     // ---- compact numbers and colours
     int ColNo(int col) const;     // compact colour to pen colour number; 0 and below: CurCol
