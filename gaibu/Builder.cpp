@@ -1,7 +1,6 @@
 // The entity builder: current attributes of added entities, and the adders.
 #include "gaibu/JwwGaibu.h"
 
-#include <cmath>
 #include <string>
 
 #include "gaibu/ModelDetail.h"
