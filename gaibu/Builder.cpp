@@ -158,7 +158,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     e.lin.x2 = lx2;
     e.lin.y2 = ly2;
     GetEntAttr(e.txt.att);
-    e.txt.no = 2;  // the number of "cs", as the reader gives a dimension's text
+    e.txt.no = rules::kDimensionTextKind;  // as the reader gives a dimension's text
     SetEntTextType(e.txt);
     e.txt.x1 = tx1;
     e.txt.y1 = ty1;

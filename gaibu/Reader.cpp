@@ -36,6 +36,14 @@ int HexDigitAt2(u16string_view t0) {
     return StrToI(u16string_view(text, 2));
 }
 
+// The text kind whose code t0 is, or -1.
+int TextKindOf(u16string_view t0) {
+    for (int kind = 0; kind <= rules::kMaxTextKind; ++kind) {
+        if (rules::kTextCodes[kind] == t0) return kind;
+    }
+    return -1;
+}
+
 // Position of the first occurrence of code in t0, or -1.
 int Find(u16string_view t0, u16string_view code) {
     const std::size_t p = t0.find(code);
@@ -380,13 +388,12 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         e.he = StrToD(t[6]);
         e.ka = StrToD(t[7]);
     } else if (t0[0] == u'c' && n >= 6) {
-        static constexpr u16string_view kTextCodes = u"hvsroptkz2";  // second letters, kinds 0 to 9
-        const std::size_t kind = kTextCodes.find(t0[1]);
-        if (kind == u16string_view::npos) return false;
-        if (kind == 2 && jg.w_DimFl) {
+        const int kind = TextKindOf(t0);
+        if (kind < 0) return false;
+        if (kind == rules::kDimensionTextKind && jg.w_DimFl) {
             ReadDimension(t);
         } else {
-            ReadText(static_cast<int>(kind), t);
+            ReadText(kind, t);
         }
         return true;
     } else if (t0 == u"pt" && n == 3) {
@@ -462,7 +469,7 @@ void TJGdata::Reading::ReadDimension(const TokenLine& t) {
     d.lin = jg.EntSunLine;
     d.lin.CrvNo = 0;
     jg.GetEntAttr(d.txt.att);
-    FillText(d.txt, 2, t);
+    FillText(d.txt, rules::kDimensionTextKind, t);
     EndEntity();
 }
 

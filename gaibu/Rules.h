@@ -90,6 +90,11 @@ inline double MarkScale(double bai) { return Zero1e10(bai) ? 1.0 : bai; }
 // A text code outside 0..8 becomes 0.
 inline int TextCode(int mbs) { return mbs < 0 || mbs > kMaxTextCode ? 0 : mbs; }
 
+// The codes of text kinds 0..9; a dimension's text is "cs".
+inline constexpr std::u16string_view kTextCodes[kMaxTextKind + 1] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                                     u"cp", u"ct", u"ck", u"cz", u"c2"};
+inline constexpr int kDimensionTextKind = 2;
+
 // A text kind outside 0..9 is kind 0.
 inline int TextKind(int no) { return no < 0 || no > kMaxTextKind ? 0 : no; }
 

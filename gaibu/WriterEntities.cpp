@@ -19,11 +19,7 @@ using detail::AppendNums;
 using rules::NotPositive1e10;
 using rules::SamePoint1e10;
 
-std::u16string_view TextCode(int no) {
-    static constexpr std::u16string_view kCodes[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                     u"cp", u"ct", u"ck", u"cz", u"c2"};
-    return kCodes[rules::TextKind(no)];
-}
+std::u16string_view TextCode(int no) { return rules::kTextCodes[rules::TextKind(no)]; }
 
 }  // namespace
 
@@ -127,7 +123,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     line_.clear();
     AppendNums(line_, {lx1, ly1, lx2, ly2});
     SendMem(line_);
-    detail::TextCommand(line_, u"cs", tx1, ty1, tx2, ty2, text);
+    detail::TextCommand(line_, rules::kTextCodes[rules::kDimensionTextKind], tx1, ty1, tx2, ty2, text);
     SendMem(line_);
 }
 
