@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "gaibu/Rules.h"
 #include "util/MyFunc.h"
 
 namespace Unit1 {
@@ -36,25 +37,15 @@ double ExtensionLine(PlanPoint m, PlanPoint p3, double theta, double gap, double
     return qy;
 }
 
+// Text type t, or for any other choice the host's current one.
 void ChooseTextType(const JwwGaibu::TJGdata& jg, int t, DimensionPlan& p) {
-    int n = t;
-    if (t < 1 || t > 10) {
-        if (jg.CurMjs == 0) {
-            p.mjs = 0;
-            p.mw = jg.CurMjsW;
-            p.mh = jg.CurMjsH;
-            p.md = jg.CurMjsD;
-            p.mc = jg.CurMjsC;
-            return;
-        }
-        n = (jg.CurMjs >= 1 && jg.CurMjs <= 10) ? jg.CurMjs : 1;
-    }
-    const JwwGaibu::TJwwMojisyu& m = jg.Mojisyu[static_cast<std::size_t>(n)];
-    p.mjs = n;
-    p.mw = m.W;
-    p.mh = m.H;
-    p.md = m.D;
-    p.mc = m.C;
+    using namespace JwwGaibu::rules;
+    const TextType c = IsNumberedTextType(t) ? NumberedTextType(jg, t) : ToolsCurrentTextType(jg);
+    p.mjs = c.mjs;
+    p.mw = c.mw;
+    p.mh = c.mh;
+    p.md = c.md;
+    p.mc = c.col;
 }
 
 // Keeps the prefix or suffix as typed unless it holds nothing but blanks and controls.
@@ -109,7 +100,7 @@ DimensionPlan PlanHorizontalDimension(const JwwGaibu::TJGdata& jg, const Dimensi
     const PlanPoint p2 = Indicated(jg, 2);
     const PlanPoint p3 = Indicated(jg, 3);
     const double theta = jg.Jikukaku;
-    const double s = (jg.CurLGrp >= 0 && jg.CurLGrp < 16)
+    const double s = (jg.CurLGrp >= 0 && jg.CurLGrp < JwwGaibu::rules::kLayerGroups)
                          ? jg.LGrpScale[static_cast<std::size_t>(jg.CurLGrp)]
                          : 1.0;  // the reader keeps CurLGrp in 0..15
     const double a = in.a * s;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/Construction.h"
+#include "gaibu/Rules.h"
 #include "platform/Process.h"
 #include "util/MyFunc.h"
 
@@ -161,17 +162,17 @@ void TForm1::FillTextTypes() {
     ComboBox3.Items.clear();
     ComboBox3.ItemIndex = -1;
     std::u16string current = u"現在の文字種(";
-    if (JG->CurMjs == 0) {
-        current += u"Free:" + TypeSizes(JG->CurMjsW, JG->CurMjsH, JG->CurMjsD);
+    // the current text type as the construction takes it
+    const JwwGaibu::rules::TextType c = JwwGaibu::rules::ToolsCurrentTextType(*JG);
+    if (c.mjs == 0) {
+        current += u"Free:" + TypeSizes(c.mw, c.mh, c.md);
     } else {
-        // outside 1..10 the construction uses text type 1, so the entry shows it
-        const int n = (JG->CurMjs >= 1 && JG->CurMjs <= 10) ? JG->CurMjs : 1;
-        current += NumberedType(*JG, n);
+        current += NumberedType(*JG, c.mjs);
     }
     current += u")";
     ComboBox3.Items.push_back(current);
     ComboBox3.Hint = current;
-    for (int i = 1; i <= 10; ++i) ComboBox3.Items.push_back(NumberedType(*JG, i));
+    for (int i = 1; i <= JwwGaibu::rules::kTextTypes; ++i) ComboBox3.Items.push_back(NumberedType(*JG, i));
     ComboBox3.SetItemIndex(cb3);
 }
 

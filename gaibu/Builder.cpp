@@ -1,43 +1,19 @@
 // The entity builder: current attributes of added entities, and the adders.
 #include "gaibu/JwwGaibu.h"
 
-#include <cmath>
 #include <string>
 
+#include "gaibu/ModelDetail.h"
+#include "gaibu/Rules.h"
 #include "util/MyFunc.h"
 
 namespace JwwGaibu {
 
 namespace {
 
-using MyFunc::kTolerance;
-
-// Both coordinate differences below 1e-10, in extended precision.
-bool Coincide(double xa, double ya, double xb, double yb) {
-    return std::fabs(static_cast<long double>(xb) - xa) < kTolerance &&
-           std::fabs(static_cast<long double>(yb) - ya) < kTolerance;
-}
-
-// A radius that is zero or negative for the geometry: at most 1e-10.
-bool NoRadius(double r) {
-    return static_cast<long double>(r) <= kTolerance;
-}
-
-// A magnitude of at most 1e-10.
-bool Tiny(double v) {
-    return std::fabs(static_cast<long double>(v)) <= kTolerance;
-}
-
-bool Blank(const std::u16string& s) {
-    return MyFunc::StrNoSpace(s).empty();
-}
-
-// The measured text of a dimension: its length rounded half up at the tenth decimal.
-std::u16string MeasuredText(double lx1, double ly1, double lx2, double ly2) {
-    const double d = MyFunc::Distance(lx1, ly1, lx2, ly2);
-    const long double r = std::trunc(static_cast<long double>(d) / kTolerance + 0.5L) * kTolerance;
-    return MyFunc::DToStr(static_cast<double>(r));
-}
+using rules::NotPositive1e10;
+using rules::SamePoint1e10;
+using rules::Zero1e10;
 
 }  // namespace
 
@@ -52,87 +28,63 @@ void TJGdata::A_Lay(int lay) {
 }
 
 void TJGdata::A_Col(int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     w_Col = col;
     aCol = ColToRGB(col);
 }
 
 void TJGdata::A_Ltp(int ltp, int mode) {
-    if (mode == 1) ltp = LtpNo(ltp);
+    if (mode == rules::kCompactMode) ltp = LtpNo(ltp);
     w_Ltp = ltp;
 }
 
 void TJGdata::A_Wid(int wid) {
-    if (wid == -1) wid = CurWid;
-    if (wid < 0 || wid > 30000) wid = 0;
-    w_Wid = wid;
+    w_Wid = rules::Width(wid, CurWid);
 }
 
 void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
-    if (mode == 1) col = ColNo(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (CurMjs == 0) {  // the drawing's free size, its colour untranslated
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
-    w_MjsW = mw;
-    w_MjsH = mh;
-    w_MjsD = md;
-    w_MjsC = col;
-    w_Mjs = mjs;
-    aCol = ColToRGB(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
+    const rules::TextType t = rules::CurrentIfOutside(*this, {mjs, mw, mh, md, col});
+    w_MjsW = t.mw;
+    w_MjsH = t.mh;
+    w_MjsD = t.md;
+    w_MjsC = t.col;
+    w_Mjs = t.mjs;
+    aCol = ColToRGB(t.col);
 }
 
 void TJGdata::A_Mbs(int mbs) {
-    if (mbs < 0 || mbs > 8) mbs = 0;
-    w_Mbs = mbs;
+    w_Mbs = rules::TextCode(mbs);
 }
 
 void TJGdata::A_Font(const std::u16string& fnt) {
-    w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+    w_Font = rules::IsNoFont(fnt) ? CurFont : fnt;
 }
 
 void TJGdata::A_PCol(int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     w_PtCol = col;
     aCol = ColToRGB(col);
 }
 
 void TJGdata::A_SCol(int col) {
-    if (col < 0 || col > 0xFFFFFF) col = 0;
-    w_SlCol = col;
-    aSCol = col;
+    w_SlCol = rules::SolidRgb(col);
+    aSCol = w_SlCol;
 }
 
 void TJGdata::A_SColRGB(int r, int g, int b) {
-    if (r < 0 || r > 255) r = 0;
-    if (g < 0 || g > 255) g = 0;
-    if (b < 0 || b > 255) b = 0;
-    w_SlCol = MyFunc::MakeRGB(r, g, b);
+    w_SlCol = MyFunc::MakeRGB(rules::RgbComponent(r), rules::RgbComponent(g), rules::RgbComponent(b));
     aSCol = w_SlCol;
 }
 
 void TJGdata::A_Attr(int att) {
-    int v = att & 7;
-    if ((att & 16) != 0) {
-        v += 16;  // flag 5 replaces flag 4
-    } else if ((att & 8) != 0) {
-        v += 8;
-    }
-    w_Attr = v;
+    w_Attr = rules::AttrBits(att);
 }
-
-// ---- builder internals
-
 
 // ---- builder: entities with the current attributes
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    if (SamePoint1e10(ax1, ay1, ax2, ay2)) return;
     TJwwEntLine& e = AddEnt(kKindLine, EntLine, EntLineN);
     e.x1 = ax1;
     e.y1 = ay1;
@@ -148,19 +100,17 @@ void TJGdata::A_Ten(double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
-    if (acod < -7 || acod > 11) acod = -3;
-    if (Tiny(abai)) abai = 1.0;
     TJwwEntMark& e = AddEnt(kKindMark, EntMark, EntMarkN);
     e.att.Col = w_PtCol;
     e.px = ax;
     e.py = ay;
-    e.bai = abai;
+    e.bai = rules::MarkScale(abai);
     e.ang = aang;
-    e.cod = acod;
+    e.cod = rules::MarkCode(acod);
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-    if (NoRadius(ar)) return;
+    if (NotPositive1e10(ar)) return;
     TJwwEntCircle& e = AddEnt(kKindCircle, EntCirc, EntCircN);
     e.cx = ax;
     e.cy = ay;
@@ -168,8 +118,8 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 }
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
-    if (Tiny(ah)) ah = 1.0;
-    if (NoRadius(ar)) return;
+    if (Zero1e10(ah)) ah = 1.0;
+    if (NotPositive1e10(ar)) return;
     TJwwEntArc& e = AddEnt(kKindArc, EntArc, EntArcN);
     e.cx = ax;
     e.cy = ay;
@@ -181,12 +131,11 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 }
 
 void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am) {
-    if (ano < 0 || ano > 9) ano = 0;
-    if (Tiny(ax2) && Tiny(ay2)) return;
-    if (Blank(am)) return;
+    if (rules::NoDirection1e10(ax2, ay2)) return;
+    if (rules::IsBlankText(am)) return;
     std::u16string text = am;  // am may be a text of this very list, which may move as it grows
     TJwwEntText& e = AddEnt(kKindText, EntText, EntTextN);
-    e.no = ano;
+    e.no = rules::TextKind(ano);
     SetEntTextType(e);
     e.x1 = ax1;
     e.y1 = ay1;
@@ -198,9 +147,9 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2, co
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, const std::u16string& m) {
-    if (Coincide(lx1, ly1, lx2, ly2)) return;
-    if (Tiny(tx2) && Tiny(ty2)) return;
-    std::u16string text = Blank(m) ? MeasuredText(lx1, ly1, lx2, ly2) : m;
+    if (SamePoint1e10(lx1, ly1, lx2, ly2)) return;
+    if (rules::NoDirection1e10(tx2, ty2)) return;
+    std::u16string text = rules::IsBlankText(m) ? rules::MeasuredText(lx1, ly1, lx2, ly2) : m;
     TJwwEntDim& e = AddEnt(kKindDim, EntDim, EntDimN);
     GetEntAttr(e.lin.att);
     e.lin.CrvNo = 0;
@@ -209,7 +158,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     e.lin.x2 = lx2;
     e.lin.y2 = ly2;
     GetEntAttr(e.txt.att);
-    e.txt.no = 2;  // the number of "cs", as the reader gives a dimension's text
+    e.txt.no = rules::kDimensionTextKind;  // as the reader gives a dimension's text
     SetEntTextType(e.txt);
     e.txt.x1 = tx1;
     e.txt.y1 = ty1;
@@ -220,7 +169,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    if (SamePoint1e10(ax1, ay1, ax2, ay2)) return;
     TJwwEntSld2& e = AddEnt(kKindSolid2, EntSld2, EntSld2N);
     e.Color = w_SlCol;
     e.x1 = ax1;
@@ -230,7 +179,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
+    if (!rules::IsTriangle(ax1, ay1, ax2, ay2, ax3, ay3)) return;
     TJwwEntSld3& e = AddEnt(kKindSolid3, EntSld3, EntSld3N);
     e.Color = w_SlCol;
     e.x1 = ax1;
@@ -243,13 +192,14 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                        double ay4) {
-    // The first coinciding pair decides: a triangle of the other corners, or nothing for a diagonal.
-    if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    if (Coincide(ax1, ay1, ax3, ay3)) return;
-    if (Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    if (Coincide(ax2, ay2, ax4, ay4)) return;
-    if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    const double x[4] = {ax1, ax2, ax3, ax4};
+    const double y[4] = {ay1, ay2, ay3, ay4};
+    const rules::QuadReduction r = rules::ReduceQuad(x, y);
+    if (r.corners == 0) return;
+    if (r.corners == 3) {
+        const int a = r.tri[0], b = r.tri[1], c = r.tri[2];
+        return A_Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
+    }
     TJwwEntSld4& e = AddEnt(kKindSolid4, EntSld4, EntSld4N);
     e.Color = w_SlCol;
     e.x1 = ax1;
@@ -290,158 +240,131 @@ void FillRing(TJwwEntSldD& e, int color, double ax, double ay, double ar, double
     e.ri = ari;
 }
 
-// The inner radius must be positive and below the outer one by more than 1e-10.
-bool BadRing(double ar, double ah, double ari) {
-    return NoRadius(ar) || NoRadius(ari) ||
-           !(static_cast<long double>(ari) < static_cast<long double>(ar) - kTolerance) || Tiny(ah);
-}
-
 }  // namespace
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int acod) {
-    if (NoRadius(ar) || Tiny(ah)) return;
-    if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
+    if (rules::NoDisc1e10(ar, ah) || !rules::IsCircularSolidCode(acod)) return;
     FillCircular(AddEnt(kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int acod) {
-    if (NoRadius(ar) || Tiny(ah)) return;
-    if (acod != 0 && acod != 100) return;
+    if (rules::NoDisc1e10(ar, ah) || !rules::IsEllipticSolidCode(acod)) return;
     FillCircular(AddEnt(kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
-    if (BadRing(ar, ah, ari)) return;
+    if (rules::BadRing1e10(ar, ah, ari)) return;
     FillRing(AddEnt(kKindSolidO, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
-    if (BadRing(ar, ah, ari)) return;
+    if (rules::BadRing1e10(ar, ah, ari)) return;
     FillRing(AddEnt(kKindSolidG, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
+
 // ---- builder: entities with explicit attributes
-// Each copies `at` first: it may be the attribute block of an entry of the very list that grows.
+
+namespace {
+
+// Gives an added entity the caller's attributes.
+template <class T>
+void GiveAttr(T& e, const TJwwEntAttr& a, const TJGdata&) {
+    e.att = a;  // a text's colour too, whatever its text type
+}
+
+// A dimension's line and text take them too, and its text the colour of its numbered text type.
+void GiveAttr(TJwwEntDim& e, const TJwwEntAttr& a, const TJGdata& jg) {
+    e.att = a;
+    e.lin.att = a;
+    e.txt.att = a;
+    if (rules::IsNumberedTextType(e.txt.cn)) e.txt.att.Col = jg.Mojisyu[e.txt.cn].C;
+}
+
+// Runs add, which adds at most one entity with the builder's attributes, and gives the entity
+// it added, of whatever kind (a quadrilateral may become a triangle), the attributes at.
+template <class Add>
+void WithAttr(TJGdata& jg, const TJwwEntAttr& at, Add add) {
+    const TJwwEntAttr a = at;  // at may be the attribute block of an entry of the very list that grows
+    const int n = jg.EntN;
+    add();
+    if (jg.EntN == n) return;
+    const TJwwEntNo added = jg.EntNo[static_cast<std::size_t>(jg.EntN - 1)];
+    detail::WithEntList(jg, added.yn, false, [&](auto& list, int) {
+        GiveAttr(list[static_cast<std::size_t>(added.no)], a, jg);
+        return true;
+    });
+}
+
+}  // namespace
 
 void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
-    const TJwwEntAttr a = at;
-    const int n = EntLineN;
-    A_Line(ax1, ay1, ax2, ay2);
-    if (EntLineN != n) EntLine[EntLineN - 1].att = a;
+    WithAttr(*this, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
 }
 
 void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) {
-    const TJwwEntAttr a = at;
-    const int n = EntPntN;
-    A_Ten(ax, ay);
-    if (EntPntN != n) EntPnt[EntPntN - 1].att = a;
+    WithAttr(*this, at, [&] { A_Ten(ax, ay); });
 }
 
 void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang, int acod) {
-    const TJwwEntAttr a = at;
-    const int n = EntMarkN;
-    A_Mark(ax, ay, abai, aang, acod);
-    if (EntMarkN != n) EntMark[EntMarkN - 1].att = a;
+    WithAttr(*this, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
 }
 
 void TJGdata::A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar) {
-    const TJwwEntAttr a = at;
-    const int n = EntCircN;
-    A_Circle(ax, ay, ar);
-    if (EntCircN != n) EntCirc[EntCircN - 1].att = a;
+    WithAttr(*this, at, [&] { A_Circle(ax, ay, ar); });
 }
 
 void TJGdata::A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea,
                     double ah, double aka) {
-    const TJwwEntAttr a = at;
-    const int n = EntArcN;
-    A_Arc(ax, ay, ar, asa, aea, ah, aka);
-    if (EntArcN != n) EntArc[EntArcN - 1].att = a;
+    WithAttr(*this, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
 }
 
 void TJGdata::A_Text(const TJwwEntAttr& at, int ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-    const TJwwEntAttr a = at;
-    const int n = EntTextN;
-    A_Text(ano, ax1, ay1, ax2, ay2, am);
-    if (EntTextN != n) EntText[EntTextN - 1].att = a;  // the text colour too, whatever the text type
+    WithAttr(*this, at, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
 }
 
 void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1,
                     double ty1, double tx2, double ty2, const std::u16string& m) {
-    const TJwwEntAttr a = at;
-    const int n = EntDimN;
-    A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
-    if (EntDimN == n) return;
-    TJwwEntDim& e = EntDim[EntDimN - 1];
-    e.att = a;
-    e.lin.att = a;
-    e.txt.att = a;
-    if (e.txt.cn >= 1 && e.txt.cn <= 10) e.txt.att.Col = Mojisyu[e.txt.cn].C;
+    WithAttr(*this, at, [&] { A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m); });
 }
 
 void TJGdata::A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
-    const TJwwEntAttr a = at;
-    const int n = EntSld2N;
-    A_Solid2(ax1, ay1, ax2, ay2);
-    if (EntSld2N != n) EntSld2[EntSld2N - 1].att = a;
+    WithAttr(*this, at, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
 }
 
 void TJGdata::A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
                        double ay3) {
-    const TJwwEntAttr a = at;
-    const int n = EntSld3N;
-    A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (EntSld3N != n) EntSld3[EntSld3N - 1].att = a;
+    WithAttr(*this, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
 }
 
 void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
                        double ay3, double ax4, double ay4) {
-    const TJwwEntAttr a = at;
-    const int n4 = EntSld4N;
-    const int n3 = EntSld3N;
-    A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
-    if (EntSld4N != n4) {
-        EntSld4[EntSld4N - 1].att = a;
-    } else if (EntSld3N != n3) {  // reduced to a triangle
-        EntSld3[EntSld3N - 1].att = a;
-    }
+    WithAttr(*this, at, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
 }
 
 void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                        double asa, double ada, int acod) {
-    const TJwwEntAttr a = at;
-    const int n = EntSldCN;
-    A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod);
-    if (EntSldCN != n) EntSldC[EntSldCN - 1].att = a;
+    WithAttr(*this, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                        double asa, double ada, int acod) {
-    const TJwwEntAttr a = at;
-    const int n = EntSldEN;
-    A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod);
-    if (EntSldEN != n) EntSldE[EntSldEN - 1].att = a;
+    WithAttr(*this, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                        double asa, double ada, double ari) {
-    const TJwwEntAttr a = at;
-    const int n = EntSldON;
-    A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari);
-    if (EntSldON != n) EntSldO[EntSldON - 1].att = a;
+    WithAttr(*this, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 void TJGdata::A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                        double asa, double ada, double ari) {
-    const TJwwEntAttr a = at;
-    const int n = EntSldGN;
-    A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari);
-    if (EntSldGN != n) EntSldG[EntSldGN - 1].att = a;
+    WithAttr(*this, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 }  // namespace JwwGaibu

@@ -1,5 +1,7 @@
 #include "gaibu/JwwGaibu.h"
 
+#include "gaibu/Rules.h"
+
 namespace JwwGaibu {
 
 namespace {
@@ -33,7 +35,7 @@ void TJGdata::DataInit() {
     LGrpScale.fill(1.0);
     ZumenXsize = 1189.0;
     ZumenYsize = 841.0;
-    for (int k = 1; k <= 10; ++k) Mojisyu[k] = TJwwMojisyu{3.0, 3.0, 0.0, 2};
+    for (int k = 1; k <= rules::kTextTypes; ++k) Mojisyu[k] = TJwwMojisyu{3.0, 3.0, 0.0, 2};
     Mojisyu[0] = TJwwMojisyu{};
     Zusun = false;
     AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
@@ -48,13 +50,14 @@ void TJGdata::DataInit() {
     CurMjsD = 0.0;
     CurMjsC = 1;
     CurFont.clear();
-    IPoints.assign(100, TJwwIndPoint{});
+    IPoints.assign(rules::kIndicatedPoints, TJwwIndPoint{});
     IPointN = 0;
     WidF = false;
-    LGrpStat.assign(16, 0);
-    LGrpName.assign(16, std::u16string());
-    LayStat.assign(256, 0);
-    LayName.assign(256, std::u16string());
+    constexpr int kLayers = rules::kLayerGroups * rules::kLayersPerGroup;
+    LGrpStat.assign(rules::kLayerGroups, 0);
+    LGrpName.assign(rules::kLayerGroups, std::u16string());
+    LayStat.assign(kLayers, 0);
+    LayName.assign(kLayers, std::u16string());
 
     EntN = 0;
     Release(EntNo);
@@ -147,7 +150,7 @@ void TJGdata::GetEntAttr(TJwwEntAttr& att) {
 void TJGdata::SetEntTextType(TJwwEntText& t) {
     t.cc = w_Mbs;
     t.cn = w_Mjs;
-    if (t.cn >= 1 && t.cn <= 10) {
+    if (rules::IsNumberedTextType(t.cn)) {
         const TJwwMojisyu& m = Mojisyu[t.cn];
         t.mw = m.W;
         t.mh = m.H;

@@ -2,12 +2,13 @@
 // ReadTempLine, which tokenizes it and applies the first record rule that takes it.
 #include "gaibu/JwwGaibu.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "gaibu/ModelDetail.h"
+#include "gaibu/Rules.h"
 #include "gaibu/Tokenizer.h"
 #include "platform/Files.h"
 #include "util/MyFunc.h"
@@ -19,8 +20,6 @@ namespace {
 using std::u16string_view;
 using MyFunc::StrToD;
 using MyFunc::StrToI;
-
-constexpr long double kSolidTolerance = 1e-12L;  // coinciding points of a solid record
 
 // The first two characters of a code as one number, for a switch over codes.
 constexpr std::uint32_t Code2(u16string_view code) {
@@ -37,11 +36,12 @@ int HexDigitAt2(u16string_view t0) {
     return StrToI(u16string_view(text, 2));
 }
 
-// Two points of a solid record coincide when both coordinates differ by at most 1e-12.
-bool Coincide(double xa, double ya, double xb, double yb) {
-    const long double dx = static_cast<long double>(xa) - static_cast<long double>(xb);
-    const long double dy = static_cast<long double>(ya) - static_cast<long double>(yb);
-    return std::fabs(dx) <= kSolidTolerance && std::fabs(dy) <= kSolidTolerance;
+// The text kind whose code t0 is, or -1.
+int TextKindOf(u16string_view t0) {
+    for (int kind = 0; kind <= rules::kMaxTextKind; ++kind) {
+        if (rules::kTextCodes[kind] == t0) return kind;
+    }
+    return -1;
 }
 
 // Position of the first occurrence of code in t0, or -1.
@@ -52,14 +52,38 @@ int Find(u16string_view t0, u16string_view code) {
 
 }  // namespace
 
+// The reader's steps, one for each kind of record, and one line's tokens, kept from line to
+// line while a file is read.
+struct TJGdata::Reading {
+    TJGdata& jg;
+    TokenLine tokens;
+
+    bool ReadRecord(const TokenLine& t);  // every record but "file=" and bare lines; false if none took it
+    bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
+    void ReadLayerName(const TokenLine& t, bool group);  // "lgn", "lyn"
+    void ReadLayerGroup(const TokenLine& t);             // "lg"
+    void ReadLayer(const TokenLine& t);                  // "ly"
+    void ReadPen(const TokenLine& t);                    // "lc", "lt", "lw"
+    void ReadTextType(const TokenLine& t);               // "cn"
+    void ReadIndicatedPoint(const TokenLine& t);         // "hp"
+    void ReadPickedPoint(std::u16string_view t0);        // "hhp"
+    bool ReadEntity(const TokenLine& t);                 // "ci" to "sg"
+    void ReadBareLine(const TokenLine& t);               // four numbers: a line, or a dimension's line
+    void ReadText(int kind, const TokenLine& t);
+    void ReadDimension(const TokenLine& t);
+    void ReadSolid(const TokenLine& t);
+    void FillText(TJwwEntText& e, int kind, const TokenLine& t);
+    void EndEntity();  // attribute bits and picked point apply to one entity; grouping closes
+};
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     if (!MyFunc::FileExist(fn)) return false;
     // Each line is read as it is decoded, so the decoded text is never held whole.
-    TokenLine tokens;
+    Reading reading{*this, {}};
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
     const platform::ReadStatus status =
-        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, tokens); });
+        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, reading); });
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
     // byte should not cost the user the whole selection.
     if (status != platform::ReadStatus::Ok && status != platform::ReadStatus::BadBytes) return false;
@@ -67,7 +91,8 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     return false;
 }
 
-void TJGdata::ReadTempLine(u16string_view line, TokenLine& t) {
+void TJGdata::ReadTempLine(u16string_view line, Reading& r) {
+    TokenLine& t = r.tokens;
     Tokenize(line, t);
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
@@ -76,10 +101,10 @@ void TJGdata::ReadTempLine(u16string_view line, TokenLine& t) {
         ZumenFile.assign(t0.substr(5));
         return;
     }
-    if (!ReadRecord(t) && t.count == 4) ReadBareLine(t);  // the last rule takes any four tokens
+    if (!r.ReadRecord(t) && t.count == 4) r.ReadBareLine(t);  // the last rule takes any four tokens
 }
 
-bool TJGdata::ReadRecord(const TokenLine& t) {
+bool TJGdata::Reading::ReadRecord(const TokenLine& t) {
     const u16string_view t0 = t[0];
     const std::size_t size = t0.size();
     const char16_t third = size > 2 ? t0[2] : u'\0';
@@ -95,7 +120,7 @@ bool TJGdata::ReadRecord(const TokenLine& t) {
             return ReadHeader(t);
         case Code2(u"bz"):
             if (size != 2) return false;
-            Zusun = true;
+            jg.Zusun = true;
             return true;
         case Code2(u"lg"):
             if (third == u'n') {
@@ -119,17 +144,17 @@ bool TJGdata::ReadRecord(const TokenLine& t) {
         case Code2(u"cn"):
             if (third == u'$') {
                 const u16string_view font = t0.substr(3);
-                if (CurFont.empty()) CurFont.assign(font);
-                w_Font.assign(font);
-                w_CrvFl = false;
+                if (jg.CurFont.empty()) jg.CurFont.assign(font);
+                jg.w_Font.assign(font);
+                jg.w_CrvFl = false;
             } else {
                 ReadTextType(t);
             }
             return true;
         case Code2(u"cc"): {
             const int v = size > 2 ? StrToI(t0.substr(2, 1)) : 0;
-            w_Mbs = v > 8 ? 0 : v;
-            w_CrvFl = false;
+            jg.w_Mbs = v > rules::kMaxTextCode ? 0 : v;
+            jg.w_CrvFl = false;
             return true;
         }
         case Code2(u"z1"):
@@ -138,27 +163,27 @@ bool TJGdata::ReadRecord(const TokenLine& t) {
         case Code2(u"z4"):
         case Code2(u"z5"):
             if (size != 2) return false;
-            w_Attr |= 1 << (t0[1] - u'1');
+            jg.w_Attr |= 1 << (t0[1] - u'1');
             return true;
         case Code2(u"pn"):
-            w_PtCol = StrToI(t0.substr(2));
-            w_CrvFl = false;
+            jg.w_PtCol = StrToI(t0.substr(2));
+            jg.w_CrvFl = false;
             return true;
         case Code2(u"pl"):
             if (size != 2) return false;
-            if (w_CrvNo < 0x7fffffff) ++w_CrvNo;
-            w_CrvFl = true;
-            w_DimFl = false;
+            rules::CountUp(jg.w_CrvNo);
+            jg.w_CrvFl = true;
+            jg.w_DimFl = false;
             return true;
         case Code2(u"ms"):
             if (t0 != u"msg") return false;
-            w_DimFl = true;
-            w_CrvFl = false;
+            jg.w_DimFl = true;
+            jg.w_CrvFl = false;
             return true;
         case Code2(u"#"):
             if (size != 1) return false;
-            w_CrvFl = false;
-            w_DimFl = false;
+            jg.w_CrvFl = false;
+            jg.w_DimFl = false;
             return true;
         case Code2(u"hp"):
             if (t.count < 3) return false;
@@ -173,135 +198,139 @@ bool TJGdata::ReadRecord(const TokenLine& t) {
     }
 }
 
-bool TJGdata::ReadHeader(const TokenLine& t) {
+bool TJGdata::Reading::ReadHeader(const TokenLine& t) {
+    constexpr int kTypes = rules::kTextTypes;
     const u16string_view t0 = t[0];
     const int n = t.count;
     if (t0 == u"hk" && n >= 2) {
-        Jikukaku = StrToD(t[1]);
-    } else if (t0 == u"hs" && n >= 17) {
-        for (int j = 0; j < 16; ++j) LGrpScale[static_cast<std::size_t>(j)] = StrToD(t[j + 1]);
+        jg.Jikukaku = StrToD(t[1]);
+    } else if (t0 == u"hs" && n >= 1 + rules::kLayerGroups) {
+        for (int j = 0; j < rules::kLayerGroups; ++j) jg.LGrpScale[static_cast<std::size_t>(j)] = StrToD(t[j + 1]);
     } else if (t0 == u"hzs" && n >= 3) {
-        ZumenXsize = StrToD(t[1]);
-        ZumenYsize = StrToD(t[2]);
-    } else if (t0 == u"hcw" && n >= 11) {
-        for (int k = 1; k <= 10; ++k) Mojisyu[static_cast<std::size_t>(k)].W = StrToD(t[k]);
-    } else if (t0 == u"hch" && n >= 11) {
-        for (int k = 1; k <= 10; ++k) Mojisyu[static_cast<std::size_t>(k)].H = StrToD(t[k]);
-    } else if (t0 == u"hcd" && n >= 11) {
-        for (int k = 1; k <= 10; ++k) Mojisyu[static_cast<std::size_t>(k)].D = StrToD(t[k]);
-    } else if (t0 == u"hcc" && n >= 11) {
-        for (int k = 1; k <= 10; ++k) Mojisyu[static_cast<std::size_t>(k)].C = StrToI(t[k]);
+        jg.ZumenXsize = StrToD(t[1]);
+        jg.ZumenYsize = StrToD(t[2]);
+    } else if (t0 == u"hcw" && n > kTypes) {
+        for (int k = 1; k <= kTypes; ++k) jg.Mojisyu[static_cast<std::size_t>(k)].W = StrToD(t[k]);
+    } else if (t0 == u"hch" && n > kTypes) {
+        for (int k = 1; k <= kTypes; ++k) jg.Mojisyu[static_cast<std::size_t>(k)].H = StrToD(t[k]);
+    } else if (t0 == u"hcd" && n > kTypes) {
+        for (int k = 1; k <= kTypes; ++k) jg.Mojisyu[static_cast<std::size_t>(k)].D = StrToD(t[k]);
+    } else if (t0 == u"hcc" && n > kTypes) {
+        for (int k = 1; k <= kTypes; ++k) jg.Mojisyu[static_cast<std::size_t>(k)].C = StrToI(t[k]);
     } else if (t0 == u"hn" && n >= 5) {
-        AreaX1 = StrToD(t[1]);
-        AreaY1 = StrToD(t[2]);
-        AreaX2 = StrToD(t[3]);
-        AreaY2 = StrToD(t[4]);
+        jg.AreaX1 = StrToD(t[1]);
+        jg.AreaY1 = StrToD(t[2]);
+        jg.AreaX2 = StrToD(t[3]);
+        jg.AreaY2 = StrToD(t[4]);
     } else if (t0 == u"hrgb" && n >= 9) {
-        const int last = n - 1 < 356 ? n - 1 : 356;  // RGB has no room beyond slot 356
-        for (int k = 1; k <= last; ++k) RGB[static_cast<std::size_t>(k)] = StrToI(t[k]);
+        constexpr int kLast = static_cast<int>(std::tuple_size_v<decltype(jg.RGB)>) - 1;
+        const int last = n - 1 < kLast ? n - 1 : kLast;  // jg.RGB has no room beyond its last slot
+        for (int k = 1; k <= last; ++k) jg.RGB[static_cast<std::size_t>(k)] = StrToI(t[k]);
     } else {
         return false;
     }
     return true;
 }
 
-void TJGdata::ReadLayerName(const TokenLine& t, bool group) {
+void TJGdata::Reading::ReadLayerName(const TokenLine& t, bool group) {
     std::u16string name(t[0].substr(3));
     for (int k = 1; k < t.count; ++k) {
         name += u' ';
         name += t[k];
     }
-    const std::size_t g = static_cast<std::size_t>(w_LGrp);
-    const std::size_t layer = g * 16 + static_cast<std::size_t>(w_Lay);
+    const std::size_t g = static_cast<std::size_t>(jg.w_LGrp);
+    const std::size_t layer = g * rules::kLayersPerGroup + static_cast<std::size_t>(jg.w_Lay);
     if (group) {
-        if (g < LGrpName.size()) LGrpName[g] = std::move(name);
-    } else if (g < 16 && static_cast<unsigned>(w_Lay) < 16 && layer < LayName.size()) {
-        LayName[layer] = std::move(name);
+        if (g < jg.LGrpName.size()) jg.LGrpName[g] = std::move(name);
+    } else if (g < rules::kLayerGroups && static_cast<unsigned>(jg.w_Lay) < rules::kLayersPerGroup &&
+               layer < jg.LayName.size()) {
+        jg.LayName[layer] = std::move(name);
     }
 }
 
-void TJGdata::ReadLayerGroup(const TokenLine& t) {
+void TJGdata::Reading::ReadLayerGroup(const TokenLine& t) {
     const int v = HexDigitAt2(t[0]);
-    if (w_FlgLGrp) {
-        CurLGrp = v;
-        w_FlgLGrp = false;
+    if (jg.w_FlgLGrp) {
+        jg.CurLGrp = v;
+        jg.w_FlgLGrp = false;
     }
-    w_LGrp = v;
-    if (t.count >= 2 && static_cast<std::size_t>(v) < LGrpStat.size()) {
-        LGrpStat[static_cast<std::size_t>(v)] = StrToI(t[1]);
+    jg.w_LGrp = v;
+    if (t.count >= 2 && static_cast<std::size_t>(v) < jg.LGrpStat.size()) {
+        jg.LGrpStat[static_cast<std::size_t>(v)] = StrToI(t[1]);
     }
-    w_CrvFl = false;
+    jg.w_CrvFl = false;
 }
 
-void TJGdata::ReadLayer(const TokenLine& t) {
+void TJGdata::Reading::ReadLayer(const TokenLine& t) {
     const int v = HexDigitAt2(t[0]);
-    if (w_FlgLay) {
-        CurLay = v;
-        w_FlgLay = false;
+    if (jg.w_FlgLay) {
+        jg.CurLay = v;
+        jg.w_FlgLay = false;
     }
-    w_Lay = v;
-    const std::size_t layer = static_cast<std::size_t>(w_LGrp) * 16 + static_cast<std::size_t>(v);
-    if (t.count >= 2 && static_cast<unsigned>(w_LGrp) < 16 && layer < LayStat.size()) {
-        LayStat[layer] = StrToI(t[1]);
+    jg.w_Lay = v;
+    const std::size_t layer =
+        static_cast<std::size_t>(jg.w_LGrp) * rules::kLayersPerGroup + static_cast<std::size_t>(v);
+    if (t.count >= 2 && static_cast<unsigned>(jg.w_LGrp) < rules::kLayerGroups && layer < jg.LayStat.size()) {
+        jg.LayStat[layer] = StrToI(t[1]);
     }
-    w_CrvFl = false;
+    jg.w_CrvFl = false;
 }
 
-void TJGdata::ReadPen(const TokenLine& t) {
+void TJGdata::Reading::ReadPen(const TokenLine& t) {
     const u16string_view t0 = t[0];
     const int v = StrToI(t0.substr(2));
     switch (t0[1]) {
         case u'c':
-            if (w_FlgCol) {
-                CurCol = v;
-                w_FlgCol = false;
+            if (jg.w_FlgCol) {
+                jg.CurCol = v;
+                jg.w_FlgCol = false;
             }
-            w_Col = v;
-            if (v == 10 && t.count >= 2) w_SlCol = StrToI(t[1]);  // the solid colour as RGB
+            jg.w_Col = v;
+            if (v == rules::kSolidColourPen && t.count >= 2) jg.w_SlCol = StrToI(t[1]);  // its jg.RGB value
             break;
         case u't':
-            if (w_FlgLtp) {
-                CurLtp = v;
-                w_FlgLtp = false;
+            if (jg.w_FlgLtp) {
+                jg.CurLtp = v;
+                jg.w_FlgLtp = false;
             }
-            w_Ltp = v;
+            jg.w_Ltp = v;
             break;
         default:
-            if (w_FlgWid) {
-                CurWid = v;
-                w_FlgWid = false;
+            if (jg.w_FlgWid) {
+                jg.CurWid = v;
+                jg.w_FlgWid = false;
             }
-            w_Wid = v;
-            WidF = true;
+            jg.w_Wid = v;
+            jg.WidF = true;
             break;
     }
-    w_CrvFl = false;
+    jg.w_CrvFl = false;
 }
 
-void TJGdata::ReadTextType(const TokenLine& t) {
+void TJGdata::Reading::ReadTextType(const TokenLine& t) {
     const int v = StrToI(t[0].substr(2));
     const bool freeSize = v == 0 && t.count >= 5;
-    if (w_FlgMjs) {
-        CurMjs = v;
+    if (jg.w_FlgMjs) {
+        jg.CurMjs = v;
         if (freeSize) {
-            CurMjsW = StrToD(t[1]);
-            CurMjsH = StrToD(t[2]);
-            CurMjsD = StrToD(t[3]);
-            CurMjsC = StrToI(t[4]);
+            jg.CurMjsW = StrToD(t[1]);
+            jg.CurMjsH = StrToD(t[2]);
+            jg.CurMjsD = StrToD(t[3]);
+            jg.CurMjsC = StrToI(t[4]);
         }
-        w_FlgMjs = false;
+        jg.w_FlgMjs = false;
     }
-    w_Mjs = v;
+    jg.w_Mjs = v;
     if (freeSize) {
-        w_MjsW = StrToD(t[1]);
-        w_MjsH = StrToD(t[2]);
-        w_MjsD = StrToD(t[3]);
-        w_MjsC = StrToI(t[4]);
+        jg.w_MjsW = StrToD(t[1]);
+        jg.w_MjsH = StrToD(t[2]);
+        jg.w_MjsD = StrToD(t[3]);
+        jg.w_MjsC = StrToI(t[4]);
     }
-    w_CrvFl = false;
+    jg.w_CrvFl = false;
 }
 
-void TJGdata::ReadIndicatedPoint(const TokenLine& t) {
+void TJGdata::Reading::ReadIndicatedPoint(const TokenLine& t) {
     const u16string_view t0 = t[0];
     u16string_view number = t0.substr(2);
     int sta = 0;
@@ -315,42 +344,42 @@ void TJGdata::ReadIndicatedPoint(const TokenLine& t) {
         }
     }
     const int n = StrToI(number);
-    if (n < 1 || n > 99 || static_cast<std::size_t>(n) >= IPoints.size()) return;
-    TJwwIndPoint& point = IPoints[static_cast<std::size_t>(n)];
+    if (n < 1 || n >= rules::kIndicatedPoints || static_cast<std::size_t>(n) >= jg.IPoints.size()) return;
+    TJwwIndPoint& point = jg.IPoints[static_cast<std::size_t>(n)];
     point.flg = true;
     point.x = StrToD(t[1]);
     point.y = StrToD(t[2]);
     point.sta = sta;
-    if (IPointN < 0x7fffffff) ++IPointN;
+    rules::CountUp(jg.IPointN);
 }
 
-void TJGdata::ReadPickedPoint(u16string_view t0) {
+void TJGdata::Reading::ReadPickedPoint(u16string_view t0) {
     std::size_t length = t0.size();
     for (u16string_view code : {u16string_view(u"ln"), u16string_view(u"ci"), u16string_view(u"ch")}) {
         const int p = Find(t0, code);
         if (p >= 3) length = static_cast<std::size_t>(p - 3);
     }
-    w_IPNo = StrToI(t0.substr(3, length));
+    jg.w_IPNo = StrToI(t0.substr(3, length));
 }
 
-void TJGdata::EndEntity() {
-    w_Attr = 0;
-    w_IPNo = 0;
-    w_CrvFl = false;
-    w_DimFl = false;
+void TJGdata::Reading::EndEntity() {
+    jg.w_Attr = 0;
+    jg.w_IPNo = 0;
+    jg.w_CrvFl = false;
+    jg.w_DimFl = false;
 }
 
-bool TJGdata::ReadEntity(const TokenLine& t) {
+bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
     const u16string_view t0 = t[0];
     const int n = t.count;
     if (t0.size() != 2) return false;  // every entity code has two characters
     if (t0 == u"ci" && n == 4) {
-        TJwwEntCircle& e = AddEnt(kKindCircle, EntCirc, EntCircN);
+        TJwwEntCircle& e = jg.AddEnt(kKindCircle, jg.EntCirc, jg.EntCircN);
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
     } else if (t0 == u"ci" && n >= 8) {
-        TJwwEntArc& e = AddEnt(kKindArc, EntArc, EntArcN);
+        TJwwEntArc& e = jg.AddEnt(kKindArc, jg.EntArc, jg.EntArcN);
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
@@ -359,30 +388,29 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         e.he = StrToD(t[6]);
         e.ka = StrToD(t[7]);
     } else if (t0[0] == u'c' && n >= 6) {
-        static constexpr u16string_view kTextCodes = u"hvsroptkz2";  // second letters, kinds 0 to 9
-        const std::size_t kind = kTextCodes.find(t0[1]);
-        if (kind == u16string_view::npos) return false;
-        if (kind == 2 && w_DimFl) {
+        const int kind = TextKindOf(t0);
+        if (kind < 0) return false;
+        if (kind == rules::kDimensionTextKind && jg.w_DimFl) {
             ReadDimension(t);
         } else {
-            ReadText(static_cast<int>(kind), t);
+            ReadText(kind, t);
         }
         return true;
     } else if (t0 == u"pt" && n == 3) {
-        TJwwEntPnt& e = AddEnt(kKindPoint, EntPnt, EntPntN);
+        TJwwEntPnt& e = jg.AddEnt(kKindPoint, jg.EntPnt, jg.EntPntN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
-        e.att.Col = w_PtCol;
+        e.att.Col = jg.w_PtCol;
     } else if (t0 == u"pt" && n >= 6) {
-        TJwwEntMark& e = AddEnt(kKindMark, EntMark, EntMarkN);
+        TJwwEntMark& e = jg.AddEnt(kKindMark, jg.EntMark, jg.EntMarkN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.bai = StrToD(t[3]);
         e.ang = StrToD(t[4]);
         e.cod = StrToI(t[5]);
-        e.att.Col = w_PtCol;
+        e.att.Col = jg.w_PtCol;
     } else if (t0 == u"BL" && n >= 4) {
-        TJwwEntBlk& e = AddEnt(kKindBlock, EntBlk, EntBlkN);
+        TJwwEntBlk& e = jg.AddEnt(kKindBlock, jg.EntBlk, jg.EntBlkN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.nam.assign(t[3]);
@@ -390,9 +418,9 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         ReadSolid(t);
         return true;
     } else if (n >= 9 && (t0 == u"sc" || t0 == u"se")) {
-        TJwwEntSldC& e = t0 == u"sc" ? AddEnt(kKindSolidC, EntSldC, EntSldCN)
-                                     : AddEnt(kKindSolidE, EntSldE, EntSldEN);
-        e.Color = w_SlCol;
+        TJwwEntSldC& e = t0 == u"sc" ? jg.AddEnt(kKindSolidC, jg.EntSldC, jg.EntSldCN)
+                                     : jg.AddEnt(kKindSolidE, jg.EntSldE, jg.EntSldEN);
+        e.Color = jg.w_SlCol;
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
@@ -402,9 +430,9 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
         e.da = StrToD(t[7]);
         e.fl = StrToI(t[8]);
     } else if (n >= 9 && (t0 == u"so" || t0 == u"sg")) {
-        TJwwEntSldD& e = t0 == u"so" ? AddEnt(kKindSolidO, EntSldO, EntSldON)
-                                     : AddEnt(kKindSolidG, EntSldG, EntSldGN);
-        e.Color = w_SlCol;
+        TJwwEntSldD& e = t0 == u"so" ? jg.AddEnt(kKindSolidO, jg.EntSldO, jg.EntSldON)
+                                     : jg.AddEnt(kKindSolidG, jg.EntSldG, jg.EntSldGN);
+        e.Color = jg.w_SlCol;
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
@@ -420,63 +448,63 @@ bool TJGdata::ReadEntity(const TokenLine& t) {
     return true;
 }
 
-void TJGdata::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
+void TJGdata::Reading::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
     e.no = kind;
-    SetEntTextType(e);
+    jg.SetEntTextType(e);
     e.x1 = StrToD(t[1]);
     e.y1 = StrToD(t[2]);
     e.x2 = StrToD(t[3]);
     e.y2 = StrToD(t[4]);
-    e.fo = w_Font;
+    e.fo = jg.w_Font;
     e.st.assign(t[5]);
 }
 
-void TJGdata::ReadText(int kind, const TokenLine& t) {
-    FillText(AddEnt(kKindText, EntText, EntTextN), kind, t);
+void TJGdata::Reading::ReadText(int kind, const TokenLine& t) {
+    FillText(jg.AddEnt(kKindText, jg.EntText, jg.EntTextN), kind, t);
     EndEntity();
 }
 
-void TJGdata::ReadDimension(const TokenLine& t) {
-    TJwwEntDim& d = AddEnt(kKindDim, EntDim, EntDimN);
-    d.lin = EntSunLine;
+void TJGdata::Reading::ReadDimension(const TokenLine& t) {
+    TJwwEntDim& d = jg.AddEnt(kKindDim, jg.EntDim, jg.EntDimN);
+    d.lin = jg.EntSunLine;
     d.lin.CrvNo = 0;
-    GetEntAttr(d.txt.att);
-    FillText(d.txt, 2, t);
+    jg.GetEntAttr(d.txt.att);
+    FillText(d.txt, rules::kDimensionTextKind, t);
     EndEntity();
 }
 
-void TJGdata::ReadBareLine(const TokenLine& t) {
-    TJwwEntLine* line = &EntSunLine;  // the line of an open dimension waits for its text
-    if (w_DimFl) {
-        GetEntAttr(EntSunLine.att);
-        EntSunLine.CrvNo = 0;
+void TJGdata::Reading::ReadBareLine(const TokenLine& t) {
+    TJwwEntLine* line = &jg.EntSunLine;  // the line of an open dimension waits for its text
+    if (jg.w_DimFl) {
+        jg.GetEntAttr(jg.EntSunLine.att);
+        jg.EntSunLine.CrvNo = 0;
     } else {
-        line = &AddEnt(kKindLine, EntLine, EntLineN);
-        line->CrvNo = w_CrvFl ? w_CrvNo : 0;
+        line = &jg.AddEnt(kKindLine, jg.EntLine, jg.EntLineN);
+        line->CrvNo = jg.w_CrvFl ? jg.w_CrvNo : 0;
     }
     line->x1 = StrToD(t[0]);
     line->y1 = StrToD(t[1]);
     line->x2 = StrToD(t[2]);
     line->y2 = StrToD(t[3]);
-    w_Attr = 0;  // an open polyline or dimension stays open
-    w_IPNo = 0;
+    jg.w_Attr = 0;  // an open polyline or dimension stays open
+    jg.w_IPNo = 0;
 }
 
-void TJGdata::ReadSolid(const TokenLine& t) {
+void TJGdata::Reading::ReadSolid(const TokenLine& t) {
     double p[8] = {};
     const int values = t.count >= 9 ? 8 : t.count - 1;
     for (int k = 0; k < values; ++k) p[k] = StrToD(t[k + 1]);
     const auto x = [&p](int point) { return p[2 * (point - 1)]; };
     const auto y = [&p](int point) { return p[2 * (point - 1) + 1]; };
-    const auto same = [&](int a, int b) { return Coincide(x(a), y(a), x(b), y(b)); };
+    const auto same = [&](int a, int b) { return rules::SamePoint1e12(x(a), y(a), x(b), y(b)); };
     const auto solid2 = [&](int a, int b) {
-        TJwwEntSld2& e = AddEnt(kKindSolid2, EntSld2, EntSld2N);
-        e.Color = w_SlCol;
+        TJwwEntSld2& e = jg.AddEnt(kKindSolid2, jg.EntSld2, jg.EntSld2N);
+        e.Color = jg.w_SlCol;
         e.x1 = x(a), e.y1 = y(a), e.x2 = x(b), e.y2 = y(b);
     };
     const auto solid3 = [&](int a, int b, int c) {
-        TJwwEntSld3& e = AddEnt(kKindSolid3, EntSld3, EntSld3N);
-        e.Color = w_SlCol;
+        TJwwEntSld3& e = jg.AddEnt(kKindSolid3, jg.EntSld3, jg.EntSld3N);
+        e.Color = jg.w_SlCol;
         e.x1 = x(a), e.y1 = y(a), e.x2 = x(b), e.y2 = y(b), e.x3 = x(c), e.y3 = y(c);
     };
     if (values == 4) {
@@ -502,8 +530,8 @@ void TJGdata::ReadSolid(const TokenLine& t) {
     } else if (same(2, 1)) {
         solid3(1, 3, 4);
     } else {
-        TJwwEntSld4& e = AddEnt(kKindSolid4, EntSld4, EntSld4N);
-        e.Color = w_SlCol;
+        TJwwEntSld4& e = jg.AddEnt(kKindSolid4, jg.EntSld4, jg.EntSld4N);
+        e.Color = jg.w_SlCol;
         e.x1 = x(1), e.y1 = y(1), e.x2 = x(2), e.y2 = y(2);
         e.x3 = x(3), e.y3 = y(3), e.x4 = x(4), e.y4 = y(4);
     }

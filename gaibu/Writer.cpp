@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "gaibu/Rules.h"
+#include "gaibu/WriterDetail.h"
 #include "platform/Files.h"
 #include "util/MyFunc.h"
 
@@ -12,63 +14,15 @@ namespace JwwGaibu {
 
 namespace {
 
+using detail::AppendHex;
+using detail::AppendInt;
+using detail::AppendNums;
+using detail::AppendText;
+using detail::WithoutLineBreaks;
+
 constexpr std::u16string_view kDefaultFont = u"<ＭＳ ゴシック>";
 
-bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-
-// A font, text or comment with a line break would reach the host as two commands.
-std::u16string WithoutLineBreaks(std::u16string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    for (char16_t c : s) {
-        if (!IsLineBreak(c)) out.push_back(c);
-    }
-    return out;
-}
-
-// Uppercase hexadecimal without leading zeros; a negative value as its 32-bit two's complement.
-void AppendHex(std::u16string& out, int value) {
-    char16_t digits[8];
-    int n = 0;
-    auto v = static_cast<std::uint32_t>(value);
-    do {
-        digits[n++] = u"0123456789ABCDEF"[v & 0xF];
-        v >>= 4;
-    } while (v != 0);
-    while (n > 0) out.push_back(digits[--n]);
-}
-
 }  // namespace
-
-// ---- line building
-
-void TJGdata::LineStart(std::u16string_view head) {
-    line_.assign(head);
-}
-
-void TJGdata::LineNums(std::initializer_list<double> xs) {
-    bool first = true;
-    for (double x : xs) {
-        if (!first) line_.push_back(u' ');
-        first = false;
-        MyFunc::AppendDToStr(line_, x);
-    }
-}
-
-void TJGdata::LineInt(int i) {
-    line_ += MyFunc::IToStr(i);
-}
-
-void TJGdata::LineText(std::u16string_view s) {
-    for (char16_t c : s) {
-        if (!IsLineBreak(c)) line_.push_back(c);
-    }
-}
-
-void TJGdata::LineQueue() {
-    if (t_MemN < 0) t_MemN = 0;  // a count set by hand must not index before the start
-    GrowAppend(t_Mem, t_MemN).assign(line_);  // exactly sized; line_ keeps its room
-}
 
 // ---- queue and output file
 
@@ -92,14 +46,13 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::SendMem(const std::u16string& s) {
-    if (t_MemN < 0) t_MemN = 0;
     GrowAppend(t_Mem, t_MemN) = s;
 }
 
 void TJGdata::S_Comment(const std::u16string& s) {
-    LineStart(u"h#");
-    LineText(s);
-    LineQueue();
+    line_.assign(u"h#");
+    AppendText(line_, s);
+    SendMem(line_);
 }
 
 void TJGdata::StopJwwGaibu() {
@@ -109,8 +62,7 @@ void TJGdata::StopJwwGaibu() {
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
     static const std::u16string kEmptyQueue[] = {u"hq"};
-    // a count set by hand beyond the array writes only what is there
-    const std::size_t n = t_MemN > 0 ? std::min(static_cast<std::size_t>(t_MemN), t_Mem.size()) : 0;
+    const std::size_t n = rules::Used(t_MemN, t_Mem);
     std::span<const std::u16string> lines(kEmptyQueue);
     if (n > 0) lines = std::span<const std::u16string>(t_Mem.data(), n);
     const auto encoding = MojiCode ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
@@ -123,16 +75,16 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
 // ---- attribute commands
 
 void TJGdata::S_Area() {
-    LineStart(u"hn ");
-    LineNums({AreaX1, AreaY1, AreaX2, AreaY2});
-    LineQueue();
+    line_.assign(u"hn ");
+    AppendNums(line_, {AreaX1, AreaY1, AreaX2, AreaY2});
+    SendMem(line_);
 }
 
 void TJGdata::S_LGrp(int lgrp) {
     if (!w_FlgLGrp && lgrp == w_LGrp) return;
-    LineStart(u"lg");
+    line_.assign(u"lg");
     AppendHex(line_, lgrp);
-    LineQueue();
+    SendMem(line_);
     w_LGrp = lgrp;
     w_FlgLGrp = false;
     w_FlgLay = true;  // the host resets the layer with the group
@@ -140,135 +92,132 @@ void TJGdata::S_LGrp(int lgrp) {
 
 void TJGdata::S_Lay(int lay) {
     if (!w_FlgLay && lay == w_Lay) return;
-    LineStart(u"ly");
+    line_.assign(u"ly");
     AppendHex(line_, lay);
-    LineQueue();
+    SendMem(line_);
     w_Lay = lay;
     w_FlgLay = false;
 }
 
 void TJGdata::S_Col(int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     if (!w_FlgCol && col == w_Col) return;
-    LineStart(u"lc");
-    LineInt(col);
-    LineQueue();
+    line_.assign(u"lc");
+    AppendInt(line_, col);
+    SendMem(line_);
     w_Col = col;
     w_FlgCol = false;
     w_FlgSCol = false;
 }
 
 void TJGdata::S_Ltp(int ltp, int mode) {
-    if (mode == 1) ltp = LtpNo(ltp);
+    if (mode == rules::kCompactMode) ltp = LtpNo(ltp);
     if (!w_FlgLtp && ltp == w_Ltp) return;
-    LineStart(u"lt");
-    LineInt(ltp);
-    LineQueue();
+    line_.assign(u"lt");
+    AppendInt(line_, ltp);
+    SendMem(line_);
     w_Ltp = ltp;
     w_FlgLtp = false;
 }
 
 void TJGdata::S_Wid(int wid) {
     if (!WidF) return;  // the host's file had no width: the host draws no widths
-    if (wid == -1) wid = CurWid;
-    if (wid < 0 || wid > 30000) wid = 0;
+    wid = rules::Width(wid, CurWid);
     if (!w_FlgWid && wid == w_Wid) return;
-    LineStart(u"lw");
-    LineInt(wid);
-    LineQueue();
+    line_.assign(u"lw");
+    AppendInt(line_, wid);
+    SendMem(line_);
     w_Wid = wid;
     w_FlgWid = false;
 }
 
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
-    if (mode == 1) col = ColNo(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (mjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
+    if (mode == rules::kCompactMode) col = ColNo(col);
+    const rules::TextType t = rules::CurrentIfOutside(*this, {mjs, mw, mh, md, col});
+    mjs = t.mjs;
+    mw = t.mw;
+    mh = t.mh;
+    md = t.md;
+    col = t.col;
     const bool freeSize = mjs == 0;
     const bool sizeChanged = freeSize && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
     if (!w_FlgMjs && mjs == w_Mjs && !sizeChanged) return;
     if (freeSize) {
-        LineStart(u"cn0 ");
-        LineNums({mw, mh, md, static_cast<double>(col)});
+        line_.assign(u"cn0 ");
+        AppendNums(line_, {mw, mh, md, static_cast<double>(col)});
         w_MjsW = mw;
         w_MjsH = mh;
         w_MjsD = md;
         w_MjsC = col;
     } else {
-        LineStart(u"cn");
-        LineInt(mjs);
+        line_.assign(u"cn");
+        AppendInt(line_, mjs);
     }
-    LineQueue();
+    SendMem(line_);
     w_Mjs = mjs;
     w_FlgMjs = false;
 }
 
 void TJGdata::S_Mbs(int mbs) {
-    if (mbs < 0 || mbs > 8) mbs = 0;
+    mbs = rules::TextCode(mbs);
     if (!w_FlgMbs && mbs == w_Mbs) return;
-    LineStart(u"cc");
-    LineInt(mbs);
-    LineQueue();
+    line_.assign(u"cc");
+    AppendInt(line_, mbs);
+    SendMem(line_);
     w_Mbs = mbs;
     w_FlgMbs = false;
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
     std::u16string f = WithoutLineBreaks(fnt);
-    if (f.empty() || f == u"<>") f = WithoutLineBreaks(CurFont);
+    if (rules::IsNoFont(f)) f = WithoutLineBreaks(CurFont);
     if (!w_FlgFont && f == w_Font) return;
-    LineStart(u"cn\"$");
+    line_.assign(u"cn\"$");
     line_ += f;
-    LineQueue();
+    SendMem(line_);
     w_Font = std::move(f);
     w_FlgFont = false;
 }
 
 void TJGdata::S_PCol(int col, int mode) {
-    if (mode == 1) col = ColNo(col);
+    if (mode == rules::kCompactMode) col = ColNo(col);
     if (!w_FlgPCol && col == w_PtCol) return;
-    LineStart(u"pn");
-    LineInt(col);
-    LineQueue();
+    line_.assign(u"pn");
+    AppendInt(line_, col);
+    SendMem(line_);
     w_PtCol = col;
     w_FlgPCol = false;
 }
 
 void TJGdata::S_SCol(int col) {
-    if (col < 0 || col > 0xFFFFFF) col = 0;
-    // the solid colour is line colour 10 with an RGB value: after any other colour it is sent again
-    if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-    LineStart(u"lc10 ");
-    LineInt(col);
-    LineQueue();
+    col = rules::SolidRgb(col);
+    // the solid colour is a line colour with an RGB value: after any other colour it is sent again
+    if (!w_FlgCol && w_Col == rules::kSolidColourPen && !w_FlgSCol && col == w_SlCol) return;
+    line_.assign(u"lc");
+    AppendInt(line_, rules::kSolidColourPen);
+    line_.push_back(u' ');
+    AppendInt(line_, col);
+    SendMem(line_);
     w_SlCol = col;
     w_FlgSCol = false;
-    w_Col = 10;
+    w_Col = rules::kSolidColourPen;
     w_FlgCol = false;
 }
 
 void TJGdata::S_SColRGB(int r, int g, int b) {
-    auto component = [](int c) { return c < 0 || c > 255 ? 0 : c; };
-    S_SCol(component(r) + 256 * component(g) + 65536 * component(b));
+    S_SCol(MyFunc::MakeRGB(rules::RgbComponent(r), rules::RgbComponent(g), rules::RgbComponent(b)));
 }
 
 void TJGdata::S_Attr(int att) {
-    S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+    static const std::u16string kLines[] = {u"z1", u"z2", u"z3", u"z4", u"z5"};
+    const int bits = rules::AttrBits(att);  // "z5" includes "z4"
+    for (int k = 0; k < 5; ++k) {
+        if ((bits & 1 << k) != 0) SendMem(kLines[k]);
+    }
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-    static const std::u16string kLines[] = {u"z1", u"z2", u"z3", u"z4", u"z5"};
-    const bool flags[] = {at1, at2, at3, at4 && !at5, at5};  // "z5" includes "z4"
-    for (int k = 0; k < 5; ++k) {
-        if (flags[k]) SendMem(kLines[k]);
-    }
+    S_Attr(int{at1} | int{at2} << 1 | int{at3} << 2 | int{at4} << 3 | int{at5} << 4);
 }
 
 void TJGdata::S_Attr(int at1, int at2, int at3, int at4, int at5) {

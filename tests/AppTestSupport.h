@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ScopedSeparators.h"
 #include "app/Unit1.h"
 #include "platform/Files.h"
 #include "platform/Utf.h"
@@ -19,20 +20,11 @@ namespace app_testing {
 // the machine's settings; restores them afterwards.
 class FixedRegion : public ::testing::Test {
 protected:
-    void SetUp() override {
-        decimal_ = MyFunc::DecimalSeparator();
-        thousand_ = MyFunc::ThousandSeparator();
-        MyFunc::SetRegionalSeparators(u'.', u',');
-        platform::SetAnsiCodePage(932);
-    }
-    void TearDown() override {
-        MyFunc::SetRegionalSeparators(decimal_, thousand_);
-        platform::SetAnsiCodePage(0);
-    }
+    void SetUp() override { platform::SetAnsiCodePage(932); }
+    void TearDown() override { platform::SetAnsiCodePage(0); }
 
 private:
-    char16_t decimal_ = u'.';
-    char16_t thousand_ = u',';
+    testing_support::ScopedSeparators separators_{u'.', u','};
 };
 
 // The view: records what the form asks of it.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ScopedSeparators.h"
 #include "gaibu/JwwGaibu.h"
 #include "platform/Utf.h"
 #include "util/MyFunc.h"
@@ -45,19 +46,13 @@ inline std::string SavedUtf8(std::u16string_view lines, bool mark = true) {
 // Numbers written with a full stop and a comma, whatever the user's settings; restored after.
 class WriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        decimal_ = MyFunc::DecimalSeparator();
-        thousand_ = MyFunc::ThousandSeparator();
-        MyFunc::SetRegionalSeparators(u'.', u',');
-        jg.S_Init();
-    }
-    void TearDown() override { MyFunc::SetRegionalSeparators(decimal_, thousand_); }
-
-    JwwGaibu::TJGdata jg;
+    void SetUp() override { jg.S_Init(); }
 
 private:
-    char16_t decimal_ = u'.';
-    char16_t thousand_ = u',';
+    testing_support::ScopedSeparators separators_{u'.', u','};
+
+protected:
+    JwwGaibu::TJGdata jg;
 };
 
 }  // namespace writer_testing

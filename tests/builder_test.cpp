@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ScopedSeparators.h"
+#include "RecordPrinters.h"
 #include "TestFiles.h"
 #include "util/MyFunc.h"
 
@@ -21,11 +23,6 @@ constexpr int kRgb7 = 256 * 128 + 65536 * 128;    // 0, 128, 128
 constexpr int kRgb102 = 255;                      // 255, 0, 0
 constexpr int kRgb103 = 256 * 255;                // 0, 255, 0
 
-bool SameAttr(const TJwwEntAttr& a, const TJwwEntAttr& b) {
-    return a.IPNo == b.IPNo && a.LGrp == b.LGrp && a.Lay == b.Lay && a.Col == b.Col && a.Ltp == b.Ltp &&
-           a.Wid == b.Wid && a.Attr == b.Attr;
-}
-
 std::vector<std::u16string> Queue(const TJGdata& jg) {
     return std::vector<std::u16string>(jg.t_Mem.begin(), jg.t_Mem.begin() + jg.t_MemN);
 }
@@ -39,8 +36,7 @@ std::vector<int> Counts(const TJGdata& jg) {
 
 class Builder : public ::testing::Test {
 protected:
-    void SetUp() override { MyFunc::SetRegionalSeparators(u'.', 0); }
-    void TearDown() override { MyFunc::LoadRegionalSeparators(); }
+    testing_support::ScopedSeparators separators_{u'.', 0};
 
     // The attribute block a line added now receives.
     TJwwEntAttr LineAttr() {
@@ -140,6 +136,32 @@ TEST_F(Builder, LineColourTranslatesWithModeOneAndMirrorsItsRgb) {
         jg.A_Col(c.col, c.mode);
         EXPECT_EQ(LineAttr().Col, c.stored) << c.col << " mode " << c.mode;
         EXPECT_EQ(jg.aCol, c.rgb) << c.col << " mode " << c.mode;
+    }
+}
+
+// Every pen colour with its red, green and blue as the host defines them, written out here
+// on their own rather than taken from the library's table; every other number has no RGB value.
+TEST_F(Builder, EveryPenColourMirrorsTheHostsRgb) {
+    struct PenColour {
+        int col, r, g, b;
+    };
+    const PenColour kHostColours[] = {
+        {1, 0, 192, 192},     {2, 0, 0, 0},         {3, 0, 192, 0},       {4, 192, 192, 0},
+        {5, 192, 0, 192},     {6, 0, 0, 255},       {7, 0, 128, 128},     {8, 255, 0, 128},
+        {9, 255, 128, 255},   {101, 0, 0, 0},       {102, 255, 0, 0},     {103, 0, 255, 0},
+        {104, 0, 0, 255},     {105, 255, 255, 0},   {106, 255, 0, 255},   {107, 0, 255, 255},
+        {108, 0, 0, 0},       {109, 192, 0, 128},   {110, 192, 128, 64},  {111, 255, 128, 0},
+        {112, 128, 192, 128}, {113, 0, 128, 255},   {114, 128, 64, 255},  {115, 192, 192, 192},
+        {116, 128, 128, 128},
+    };
+    for (int col = -2; col <= 130; ++col) {
+        int expected = 0;
+        for (const PenColour& p : kHostColours) {
+            if (p.col == col) expected = p.r + 256 * p.g + 65536 * p.b;
+        }
+        jg.aCol = -1;  // a value no colour has, so that each call must set it
+        jg.A_Col(col, 0);
+        EXPECT_EQ(jg.aCol, expected) << "pen colour " << col;
     }
 }
 
@@ -443,7 +465,7 @@ TEST_F(Builder, RejectedEntitiesChangeNothing) {
         c.add(jg);
         EXPECT_EQ(Counts(jg), before) << c.what;
     }
-    EXPECT_TRUE(SameAttr(jg.EntLine[0].att, lastLine));
+    EXPECT_EQ(jg.EntLine[0].att, lastLine);
 }
 
 TEST_F(Builder, EntitiesAtTheToleranceAreAdded) {
@@ -531,72 +553,30 @@ TEST_F(Builder, EntitiesCarryTheCurrentAttributesAndTheirOwnFields) {
     const TJwwEntAttr cur{0, 3, 12, 5, 2, 4, 17};
 
     jg.A_Line(1, 2, 3, 4);
-    const TJwwEntLine& l = jg.EntLine[0];
-    EXPECT_TRUE(SameAttr(l.att, cur));
-    EXPECT_EQ(l.CrvNo, 0);
-    EXPECT_EQ(l.x1, 1);
-    EXPECT_EQ(l.y1, 2);
-    EXPECT_EQ(l.x2, 3);
-    EXPECT_EQ(l.y2, 4);
+    EXPECT_EQ(jg.EntLine[0], (TJwwEntLine{cur, 0, 1, 2, 3, 4}));
 
     jg.A_Circle(1.5, 2.5, 3.5);
-    EXPECT_TRUE(SameAttr(jg.EntCirc[0].att, cur));
-    EXPECT_EQ(jg.EntCirc[0].cx, 1.5);
-    EXPECT_EQ(jg.EntCirc[0].cy, 2.5);
-    EXPECT_EQ(jg.EntCirc[0].cr, 3.5);
+    EXPECT_EQ(jg.EntCirc[0], (TJwwEntCircle{cur, 1.5, 2.5, 3.5}));
 
     jg.A_Arc(1, 2, 3, 10, 80, 0.5, 30);
-    const TJwwEntArc& a = jg.EntArc[0];
-    EXPECT_TRUE(SameAttr(a.att, cur));
-    EXPECT_EQ(a.cx, 1);
-    EXPECT_EQ(a.cy, 2);
-    EXPECT_EQ(a.cr, 3);
-    EXPECT_EQ(a.sa, 10);
-    EXPECT_EQ(a.ea, 80);
-    EXPECT_EQ(a.he, 0.5);
-    EXPECT_EQ(a.ka, 30);
+    EXPECT_EQ(jg.EntArc[0], (TJwwEntArc{cur, 1, 2, 3, 10, 80, 0.5, 30}));
 
     TJwwEntAttr pointAttr = cur;
     pointAttr.Col = 8;
     jg.A_Ten(7, 8);
-    EXPECT_TRUE(SameAttr(jg.EntPnt[0].att, pointAttr));
-    EXPECT_EQ(jg.EntPnt[0].px, 7);
-    EXPECT_EQ(jg.EntPnt[0].py, 8);
+    EXPECT_EQ(jg.EntPnt[0], (TJwwEntPnt{pointAttr, 7, 8}));
 
     jg.A_Mark(1, 2, 0.5, 45, 11);
-    const TJwwEntMark& m = jg.EntMark[0];
-    EXPECT_TRUE(SameAttr(m.att, pointAttr));
-    EXPECT_EQ(m.px, 1);
-    EXPECT_EQ(m.py, 2);
-    EXPECT_EQ(m.bai, 0.5);
-    EXPECT_EQ(m.ang, 45);
-    EXPECT_EQ(m.cod, 11);
+    EXPECT_EQ(jg.EntMark[0], (TJwwEntMark{pointAttr, 1, 2, 0.5, 45, 11}));
 
-    jg.A_Solid2(1, 2, 3, 4);
-    EXPECT_TRUE(SameAttr(jg.EntSld2[0].att, cur));  // the line colour stays beside the solid colour
-    EXPECT_EQ(jg.EntSld2[0].Color, 0x123456);
-    EXPECT_EQ(jg.EntSld2[0].x1, 1);
-    EXPECT_EQ(jg.EntSld2[0].y2, 4);
+    jg.A_Solid2(1, 2, 3, 4);  // the line colour stays beside the solid colour
+    EXPECT_EQ(jg.EntSld2[0], (TJwwEntSld2{cur, 0x123456, 1, 2, 3, 4}));
 
     jg.A_Solid3(1, 2, 3, 4, 5, 7);
-    const TJwwEntSld3& s3 = jg.EntSld3[0];
-    EXPECT_TRUE(SameAttr(s3.att, cur));
-    EXPECT_EQ(s3.Color, 0x123456);
-    EXPECT_EQ(s3.x1, 1);
-    EXPECT_EQ(s3.y1, 2);
-    EXPECT_EQ(s3.x2, 3);
-    EXPECT_EQ(s3.y2, 4);
-    EXPECT_EQ(s3.x3, 5);
-    EXPECT_EQ(s3.y3, 7);
+    EXPECT_EQ(jg.EntSld3[0], (TJwwEntSld3{cur, 0x123456, 1, 2, 3, 4, 5, 7}));
 
     jg.A_Solid4(0, 0, 10, 0, 10, 10, 0, 11);
-    const TJwwEntSld4& s4 = jg.EntSld4[0];
-    EXPECT_TRUE(SameAttr(s4.att, cur));
-    EXPECT_EQ(s4.Color, 0x123456);
-    EXPECT_EQ(s4.x2, 10);
-    EXPECT_EQ(s4.y3, 10);
-    EXPECT_EQ(s4.x4, 0);
-    EXPECT_EQ(s4.y4, 11);
+    EXPECT_EQ(jg.EntSld4[0], (TJwwEntSld4{cur, 0x123456, 0, 0, 10, 0, 10, 10, 0, 11}));
 
     jg.A_SolidC(1, 2, 3, 4, 5, 6, 7, 100);
     jg.A_SolidD(11, 12, 13, 14, 15, 16, 17, 0);
@@ -604,16 +584,8 @@ TEST_F(Builder, EntitiesCarryTheCurrentAttributesAndTheirOwnFields) {
     for (int k = 0; k < 2; ++k) {
         const TJwwEntSldC& c = *circular[k];
         const double o = 10.0 * k;
-        EXPECT_TRUE(SameAttr(c.att, cur));
-        EXPECT_EQ(c.Color, 0x123456);
-        EXPECT_EQ(c.cx, o + 1);
-        EXPECT_EQ(c.cy, o + 2);
-        EXPECT_EQ(c.cr, o + 3);
-        EXPECT_EQ(c.he, o + 4);
-        EXPECT_EQ(c.ka, o + 5);
-        EXPECT_EQ(c.sa, o + 6);
-        EXPECT_EQ(c.da, o + 7);
-        EXPECT_EQ(c.fl, k == 0 ? 100 : 0);
+        EXPECT_EQ(c, (TJwwEntSldC{cur, 0x123456, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7,
+                                  k == 0 ? 100 : 0})) << k;
     }
 
     jg.A_SolidO(1, 2, 30, 4, 5, 6, 7, 8);
@@ -622,16 +594,7 @@ TEST_F(Builder, EntitiesCarryTheCurrentAttributesAndTheirOwnFields) {
     for (int k = 0; k < 2; ++k) {
         const TJwwEntSldD& r = *rings[k];
         const double o = 10.0 * k;
-        EXPECT_TRUE(SameAttr(r.att, cur));
-        EXPECT_EQ(r.Color, 0x123456);
-        EXPECT_EQ(r.cx, o + 1);
-        EXPECT_EQ(r.cy, o + 2);
-        EXPECT_EQ(r.cr, 30 + o);
-        EXPECT_EQ(r.he, o + 4);
-        EXPECT_EQ(r.ka, o + 5);
-        EXPECT_EQ(r.sa, o + 6);
-        EXPECT_EQ(r.da, o + 7);
-        EXPECT_EQ(r.ri, o + 8);
+        EXPECT_EQ(r, (TJwwEntSldD{cur, 0x123456, o + 1, o + 2, 30 + o, o + 4, o + 5, o + 6, o + 7, o + 8})) << k;
     }
 }
 
@@ -738,9 +701,9 @@ TEST_F(Builder, DimensionGivesTheCurrentAttributesToAllThreeBlocks) {
     const TJwwEntAttr cur{0, 2, 3, 5, 6, 7, 1};
     TJwwEntAttr textAttr = cur;
     textAttr.Col = 7;
-    EXPECT_TRUE(SameAttr(d.att, cur));
-    EXPECT_TRUE(SameAttr(d.lin.att, cur));
-    EXPECT_TRUE(SameAttr(d.txt.att, textAttr));
+    EXPECT_EQ(d.att, cur);
+    EXPECT_EQ(d.lin.att, cur);
+    EXPECT_EQ(d.txt.att, textAttr);
     EXPECT_EQ(d.lin.CrvNo, 0);
     EXPECT_EQ(d.lin.x1, 1);
     EXPECT_EQ(d.lin.y1, 2);
@@ -833,7 +796,7 @@ TEST_F(Builder, ExplicitAttributesReplaceTheCurrentOnesWholly) {
                                    &jg.EntSld2[0].att, &jg.EntSld3[0].att, &jg.EntSld4[0].att,
                                    &jg.EntSld3[1].att, &jg.EntSldC[0].att, &jg.EntSldE[0].att,
                                    &jg.EntSldO[0].att, &jg.EntSldG[0].att};
-    for (int k = 0; k < 14; ++k) EXPECT_TRUE(SameAttr(*blocks[k], at)) << k;
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(*blocks[k], at) << k;
     EXPECT_EQ(jg.EntText[0].cn, 5);  // a typed text still keeps at.Col
     EXPECT_EQ(jg.EntSld2[0].Color, 444);
     EXPECT_EQ(jg.EntSld3[1].Color, 444);
@@ -850,10 +813,10 @@ TEST_F(Builder, ExplicitAttributesOfADimensionKeepATypedTextColour) {
     ASSERT_EQ(jg.EntDimN, 2);
     TJwwEntAttr typedText = at;
     typedText.Col = 8;
-    EXPECT_TRUE(SameAttr(jg.EntDim[0].att, at));
-    EXPECT_TRUE(SameAttr(jg.EntDim[0].lin.att, at));
-    EXPECT_TRUE(SameAttr(jg.EntDim[0].txt.att, typedText));
-    EXPECT_TRUE(SameAttr(jg.EntDim[1].txt.att, at));  // a free-size text takes at.Col
+    EXPECT_EQ(jg.EntDim[0].att, at);
+    EXPECT_EQ(jg.EntDim[0].lin.att, at);
+    EXPECT_EQ(jg.EntDim[0].txt.att, typedText);
+    EXPECT_EQ(jg.EntDim[1].txt.att, at);  // a free-size text takes at.Col
 }
 
 // The attributes passed may be those of the last entry of a full block, which moves as the list grows.
@@ -879,10 +842,10 @@ TEST_F(Builder, ExplicitAttributesFromTheGrowingListAreCopiedFirst) {
     ASSERT_EQ(jg.EntLineN, 1001);
     ASSERT_EQ(jg.EntTextN, 1001);
     ASSERT_EQ(jg.EntSld3N, 1001);
-    EXPECT_TRUE(SameAttr(jg.EntLine[1000].att, line));
-    EXPECT_TRUE(SameAttr(jg.EntText[1000].att, text));
+    EXPECT_EQ(jg.EntLine[1000].att, line);
+    EXPECT_EQ(jg.EntText[1000].att, text);
     EXPECT_EQ(jg.EntText[1000].st, words);
-    EXPECT_TRUE(SameAttr(jg.EntSld3[1000].att, tri));
+    EXPECT_EQ(jg.EntSld3[1000].att, tri);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordPrinters.h"
+
 using namespace JwwGaibu;
 
 namespace {
@@ -73,19 +75,8 @@ TEST(Model, StartsWithEmptyLists) {
 
 TEST(Model, WaitingDimensionLineIsTheUnitLine) {
     TJGdata jg;
-    const TJwwEntLine& l = jg.EntSunLine;
-    EXPECT_EQ(l.att.IPNo, 0);
-    EXPECT_EQ(l.att.LGrp, 0);
-    EXPECT_EQ(l.att.Lay, 0);
-    EXPECT_EQ(l.att.Col, 1);
-    EXPECT_EQ(l.att.Ltp, 1);
-    EXPECT_EQ(l.att.Wid, 0);
-    EXPECT_EQ(l.att.Attr, 0);
-    EXPECT_EQ(l.CrvNo, 0);
-    EXPECT_EQ(l.x1, 0.0);
-    EXPECT_EQ(l.y1, 0.0);
-    EXPECT_EQ(l.x2, 1.0);
-    EXPECT_EQ(l.y2, 0.0);
+    const TJwwEntAttr colourAndTypeOne{0, 0, 0, 1, 1, 0, 0};
+    EXPECT_EQ(jg.EntSunLine, (TJwwEntLine{colourAndTypeOne, 0, 0.0, 0.0, 1.0, 0.0}));
 }
 
 TEST(Model, GrowsInBlocksOfAThousand) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedSeparators.h"
 #include "TestFiles.h"
 #include "platform/Keyboard.h"
 #include "util/MyFunc.h"
@@ -59,19 +60,16 @@ struct EscapeKey {
 class ModelWriter : public ::testing::Test {
 protected:
     void SetUp() override {
-        MyFunc::SetRegionalSeparators(u'.', 0);
         EscapeKey::Reset(-1);
         platform::SetEscapeProbe(&EscapeKey::Probe);
         jg.S_Init();
     }
-    void TearDown() override {
-        platform::SetEscapeProbe(nullptr);
-        MyFunc::LoadRegionalSeparators();
-    }
+    void TearDown() override { platform::SetEscapeProbe(nullptr); }
 
     // Line k of a row: from (k, 0) to (k + 1, 0), or a point-like line at (k, 0).
     void AddLine(int k, int crv) { AppendLine(jg, kPlain, crv, k, 0, k + 1, 0); }
 
+    testing_support::ScopedSeparators separators_{u'.', 0};
     TJGdata jg;
 };
 

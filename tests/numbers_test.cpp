@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "ScopedSeparators.h"
+
 using namespace MyFunc;
 
 namespace {
@@ -37,17 +39,8 @@ std::uint64_t Bits(double x) {
 
 // Every test starts from a full stop and a comma and leaves the separators as it found them.
 class NumberText : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedDecimal_ = DecimalSeparator();
-        savedThousand_ = ThousandSeparator();
-        SetRegionalSeparators(u'.', u',');
-    }
-    void TearDown() override { SetRegionalSeparators(savedDecimal_, savedThousand_); }
-
 private:
-    char16_t savedDecimal_ = 0;
-    char16_t savedThousand_ = 0;
+    testing_support::ScopedSeparators separators_{u'.', u','};
 };
 
 // ---- StrToI and IToStr

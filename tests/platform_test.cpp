@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RunProgram.h"
+#include "ScopedSeparators.h"
 #include "TestFiles.h"
 #include "util/MyFunc.h"
 
@@ -417,10 +418,7 @@ TEST(Keyboard, AsksTheProbe) {
 
 class Separators : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = {MyFunc::DecimalSeparator(), MyFunc::ThousandSeparator()}; }
-    void TearDown() override { MyFunc::SetRegionalSeparators(saved_.decimal, saved_.thousand); }
-
-    platform::Separators saved_;
+    testing_support::ScopedSeparators saved_;  // restores the separators each test changes
 };
 
 TEST_F(Separators, CanBeReplaced) {

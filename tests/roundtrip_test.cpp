@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedSeparators.h"
 #include "TestFiles.h"
 #include "platform/Keyboard.h"
 #include "util/MyFunc.h"
@@ -283,16 +284,14 @@ std::vector<std::string> AfterEntAllp(const TJGdata& jg) {
 class RoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        MyFunc::SetRegionalSeparators(u'.', 0);
         platform::SetEscapeProbe(&NeverDown);
         testing_support::WriteBytes(dir.File(u"header.txt"), kHeader);
         testing_support::WriteBytes(dir.File(u"JWC_TEMP.TXT"), std::string("\xEF\xBB\xBF") + kHeader + kBody);
     }
-    void TearDown() override {
-        platform::SetEscapeProbe(nullptr);
-        MyFunc::LoadRegionalSeparators();
-    }
+    void TearDown() override { platform::SetEscapeProbe(nullptr); }
     static bool NeverDown() { return false; }
+
+    testing_support::ScopedSeparators separators_{u'.', 0};
 
     // Writes `model` back whole and reads the result, as the host's text types stand, into `again`.
     void WriteAndReread(TJGdata& model, bool polylines, TJGdata& again) {

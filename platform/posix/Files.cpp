@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/AsciiRuns.h"
+#include "platform/Cp932Windows.h"
 #include "platform/TextFile.h"
 #include "platform/Utf.h"
 #include "platform/posix/Iconv.h"
@@ -23,19 +24,6 @@ namespace {
 
 constexpr unsigned kDefaultAnsiCodePage = 932;  // what the host writes on a Japanese system
 unsigned ansiCodePage = 0;  // 0: the default
-
-// Where glibc's CP932 and Windows part ways when encoding: Windows writes '?' where iconv
-// falls back on a look-alike, and writes single bytes for characters iconv refuses.
-struct Cp932Exception {
-    char16_t unit;
-    char byte;
-};
-constexpr Cp932Exception kCp932Exceptions[] = {
-    {u'\u0080', '\x80'}, {u'\u00A2', '?'},    {u'\u00A3', '?'},    {u'\u00A5', '?'},
-    {u'\u00AC', '?'},    {u'\u2014', '?'},    {u'\u2016', '?'},    {u'\u203E', '?'},
-    {u'\u2212', '?'},    {u'\u301C', '?'},    {u'\uF8F0', '\xA0'}, {u'\uF8F1', '\xFD'},
-    {u'\uF8F2', '\xFE'}, {u'\uF8F3', '\xFF'},
-};
 
 // Owns one file descriptor.
 class FileDescriptor {
