@@ -1,12 +1,14 @@
 #include "app/Hdim.h"
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
+#include "platform/Utf.h"
 #include "velka/Version.h"
 
 namespace Unit1 {
@@ -25,7 +27,8 @@ constexpr const char* kUsage =
     "  --cancel          close with Cancel: the exchange file stays as it is\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
-    "Exit status: 0 done, 2 OK refused (the line names the control), 64 bad usage.\n";
+    "Exit status: 0 done, 1 a file could not be read or written (the line names it), 2 OK refused\n"
+    "(the line names the control), 64 bad usage.\n";
 
 constexpr const char* kVersion = VELKA_VERSION;  // the project's version
 
@@ -142,23 +145,66 @@ std::u16string PathInFolder(std::u16string dir) {
     return dir + u"hdim";
 }
 
-}  // namespace
-
-void PrintHdimUsage(std::FILE* f) {
-    Print(f, kUsage);
+// Why DIR cannot hold the files, or nullptr when it is a folder or the run should find out.
+const char* FolderProblem(const std::u16string& dir) {
+    try {
+        std::error_code ec;
+        const std::filesystem::file_status st = std::filesystem::status(std::filesystem::path(dir), ec);
+        if (st.type() == std::filesystem::file_type::not_found) return "no such folder";
+        if (!ec && st.type() != std::filesystem::file_type::directory) return "not a folder";
+    } catch (const std::exception&) {
+        // a name the standard library cannot convert: the platform's file calls report it
+    }
+    return nullptr;
 }
 
-int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
-    Options opt;
-    bool answered = false;
-    if (!Parse(args, opt, out, answered)) {
-        PrintHdimUsage(err);
-        return kHdimBadUsage;
+const char* ReadReason(JwwGaibu::TReadStatus status) {
+    switch (status) {
+        case JwwGaibu::TReadStatus::Ok: return "read";
+        case JwwGaibu::TReadStatus::NotFound: return "no such file";
+        case JwwGaibu::TReadStatus::Unreadable: return "no right to read it, not a regular file, or an I/O error";
+        case JwwGaibu::TReadStatus::OutOfMemory: return "out of memory";
     }
-    if (answered) return kHdimDone;
+    return "unreadable";
+}
 
+const char* SaveReason(JwwGaibu::TSaveStatus status) {
+    switch (status) {
+        case JwwGaibu::TSaveStatus::NotSaved: return "not saved";
+        case JwwGaibu::TSaveStatus::Ok: return "written";
+        case JwwGaibu::TSaveStatus::CreateFailed: return "it cannot be created there (no such folder, or no right to write)";
+        case JwwGaibu::TSaveStatus::WriteFailed: return "writing failed (a full disk, or an I/O error)";
+    }
+    return "not written";
+}
+
+// What failed in the run, as one line: each file with its reason; empty when nothing failed.
+class FailureLine {
+public:
+    void Add(const char* verb, const std::u16string& path, const char* reason) {
+        line_ += line_.empty() ? "hdim: cannot " : "; cannot ";
+        line_ += verb;
+        line_ += ' ';
+        line_ += platform::Utf16ToUtf8(path);
+        line_ += ": ";
+        line_ += reason;
+    }
+    bool Empty() const { return line_.empty(); }
+    void Print(std::FILE* err) const {
+        std::fprintf(err, "%s\n", line_.c_str());
+        std::fflush(err);
+    }
+
+private:
+    std::string line_;
+};
+
+// The form's run from FormShow to FormClose, and what it reports.
+int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     ConsoleHost host;
     TForm1 form(&host, opt.dir ? PathInFolder(*opt.dir) : std::u16string());
+    form.SettingsWriter = writers.settings;
+    form.ExchangeSaver = writers.exchange;
     form.FormShow();
     for (const Assignment& a : opt.sets) {
         if (const int e = EditNumber(a.name); e != 0) {
@@ -181,8 +227,51 @@ int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err
             return kHdimRefused;  // the dialog would stay open: neither file is written
         }
     }
+    const bool ok = form.OKflag;
     form.FormClose();
-    return kHdimDone;
+
+    FailureLine failures;
+    if (form.ExchangeUnreadable()) {
+        failures.Add("read", form.ExchangeFile(), ReadReason(form.ExchangeRead));  // OK wrote nothing
+    } else if (ok && form.ExchangeSave != JwwGaibu::TSaveStatus::Ok) {
+        failures.Add("write", form.ExchangeFile(), SaveReason(form.ExchangeSave));
+    }
+    if (form.SettingsSave != JwwGaibu::TSaveStatus::Ok) {
+        failures.Add("write", form.DatFile, SaveReason(form.SettingsSave));
+    }
+    if (failures.Empty()) return kHdimDone;
+    failures.Print(err);
+    return kHdimFailed;
+}
+
+}  // namespace
+
+void PrintHdimUsage(std::FILE* f) {
+    Print(f, kUsage);
+}
+
+int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err,
+            const THdimWriters& writers) {
+    try {
+        Options opt;
+        bool answered = false;
+        if (!Parse(args, opt, out, answered)) {
+            PrintHdimUsage(err);
+            return kHdimBadUsage;
+        }
+        if (answered) return kHdimDone;
+        if (opt.dir) {
+            if (const char* problem = FolderProblem(*opt.dir)) {
+                std::fprintf(err, "hdim: cannot use %s: %s\n", platform::Utf16ToUtf8(*opt.dir).c_str(), problem);
+                std::fflush(err);
+                return kHdimFailed;  // neither file could be read or written there
+            }
+        }
+        return RunForm(opt, err, writers);
+    } catch (const std::bad_alloc&) {
+        Print(err, "hdim: out of memory\n");
+        return kHdimFailed;
+    }
 }
 
 }  // namespace Unit1

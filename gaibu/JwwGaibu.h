@@ -150,6 +150,23 @@ T& GrowAppend(std::vector<T>& list, int& count) {
 
 struct TokenLine;  // gaibu/Tokenizer.h: the tokens of one line
 
+// How the last OpenTempFile went (an addition beyond the host's interface, for front ends that
+// report failures; OpenTempFile itself still returns false in every case).
+enum class TReadStatus {
+    Ok,           // read whole; bytes that did not decode became U+FFFD
+    NotFound,     // nothing at the path: the model keeps what it held
+    Unreadable,   // there, but no right to read it, not a regular file, or an I/O error
+    OutOfMemory,  // memory ran out while reading; the model holds the lines read before
+};
+
+// How the last SaveTempFile went (an addition beyond the host's interface, as TReadStatus).
+enum class TSaveStatus {
+    NotSaved,      // no save yet
+    Ok,            // the file holds the queue
+    CreateFailed,  // the file could not be created: no such folder, or no right to write there
+    WriteFailed,   // writing failed (a full disk, an I/O error): no file of that name is left
+};
+
 class TJGdata {
 public:
     TJGdata();   // Create: every field zero, then DataInit
@@ -245,6 +262,10 @@ public:
     void S_Comment(const std::u16string& s);    // "h#" and the text
     void StopJwwGaibu();                        // discards the queue
     bool SaveTempFile(const std::u16string& fn);  // writes the queue; false in every case
+
+    // ---- beyond the host's interface: how the last file operations went
+    TReadStatus LastReadStatus() const { return lastRead_; }  // of OpenTempFile
+    TSaveStatus LastSaveStatus() const { return lastSave_; }  // of SaveTempFile
 
     // ---- command writer: attributes
     void S_Area();
@@ -353,6 +374,9 @@ private:
     template <class T>
     T& AddEnt(int kind, std::vector<T>& list, int& count);
     void SetEntTextType(TJwwEntText& t);  // text code, type, size and colour of a new text
+
+    TReadStatus lastRead_ = TReadStatus::NotFound;
+    TSaveStatus lastSave_ = TSaveStatus::NotSaved;
 
     // ---- reader internals
     void ReadTempLine(std::u16string_view line, TokenLine& t);  // t: token scratch reused per line

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -54,15 +55,24 @@ int Find(u16string_view t0, u16string_view code) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
-    if (!MyFunc::FileExist(fn)) return false;
     // Each line is read as it is decoded, so the decoded text is never held whole.
-    TokenLine tokens;
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
-    const platform::ReadStatus status =
-        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, tokens); });
-    // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
-    // byte should not cost the user the whole selection.
-    if (status != platform::ReadStatus::Ok && status != platform::ReadStatus::BadBytes) return false;
+    platform::ReadStatus status = platform::ReadStatus::NotFound;
+    try {
+        TokenLine tokens;
+        status = platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, tokens); });
+    } catch (const std::bad_alloc&) {
+        lastRead_ = TReadStatus::OutOfMemory;  // a record too large to hold: a read failure
+        return false;
+    }
+    switch (status) {
+        // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
+        // byte should not cost the user the whole selection.
+        case platform::ReadStatus::Ok:
+        case platform::ReadStatus::BadBytes: lastRead_ = TReadStatus::Ok; break;
+        case platform::ReadStatus::NotFound: lastRead_ = TReadStatus::NotFound; return false;
+        case platform::ReadStatus::IoError: lastRead_ = TReadStatus::Unreadable; return false;
+    }
     MojiCode = encoding == platform::TextEncoding::Utf8;
     return false;
 }

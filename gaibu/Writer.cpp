@@ -114,9 +114,13 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     std::span<const std::u16string> lines(kEmptyQueue);
     if (n > 0) lines = std::span<const std::u16string>(t_Mem.data(), n);
     const auto encoding = MojiCode ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
-    if (platform::WriteTextFile(fn, lines, encoding) != platform::WriteStatus::Ok) {
-        if (MyFunc::FileExist(fn)) MyFunc::FileDel(fn);  // silent by design; a failed delete is ignored
+    switch (platform::WriteTextFile(fn, lines, encoding)) {
+        case platform::WriteStatus::Ok: lastSave_ = TSaveStatus::Ok; return false;
+        case platform::WriteStatus::OpenFailed: lastSave_ = TSaveStatus::CreateFailed; break;
+        case platform::WriteStatus::IoError: lastSave_ = TSaveStatus::WriteFailed; break;
     }
+    // the host must not read its own selection back as commands; a failed delete is ignored
+    if (MyFunc::FileExist(fn)) MyFunc::FileDel(fn);
     return false;
 }
 
