@@ -37,7 +37,7 @@ wineserver -k 2>/dev/null || true
 step "Velka.exe in a real window under Wine"
 bash scripts/gui-test.sh
 
-step "fuzz: the exchange-file reader for a bounded time"
+step "fuzz: the reader, the whole pipeline and the settings file, each for a bounded time"
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 step "all tests passed"
