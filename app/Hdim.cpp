@@ -159,23 +159,33 @@ const char* FolderProblem(const std::u16string& dir) {
 }
 
 const char* ReadReason(JwwGaibu::TReadStatus status) {
+    using JwwGaibu::TReadStatus;
     switch (status) {
-        case JwwGaibu::TReadStatus::Ok: return "read";
-        case JwwGaibu::TReadStatus::NotFound: return "no such file";
-        case JwwGaibu::TReadStatus::Unreadable: return "no right to read it, not a regular file, or an I/O error";
-        case JwwGaibu::TReadStatus::OutOfMemory: return "out of memory";
+        case TReadStatus::Ok: return "read";
+        case TReadStatus::NotFound: return "no such file";
+        case TReadStatus::IoError: return "input/output error";
+        case TReadStatus::NotAFile: return "not a regular file";
+        case TReadStatus::NoAccess: return "permission denied";
+        case TReadStatus::OutOfMemory: return "not enough memory";
+        case TReadStatus::NoConverter: return "no converter for the ANSI code page";
     }
-    return "unreadable";
+    return "cannot be read";
 }
 
 const char* SaveReason(JwwGaibu::TSaveStatus status) {
+    using JwwGaibu::TSaveStatus;
     switch (status) {
-        case JwwGaibu::TSaveStatus::NotSaved: return "not saved";
-        case JwwGaibu::TSaveStatus::Ok: return "written";
-        case JwwGaibu::TSaveStatus::CreateFailed: return "it cannot be created there (no such folder, or no right to write)";
-        case JwwGaibu::TSaveStatus::WriteFailed: return "writing failed (a full disk, or an I/O error)";
+        case TSaveStatus::NotSaved: return "not saved";
+        case TSaveStatus::Ok: return "written";
+        case TSaveStatus::OpenFailed: return "cannot create a file in its folder";
+        case TSaveStatus::IoError: return "input/output error";
+        case TSaveStatus::NoSpace: return "no space left on the disk";
+        case TSaveStatus::NoAccess: return "permission denied";
+        case TSaveStatus::NotAFile: return "not a regular file";
+        case TSaveStatus::OutOfMemory: return "not enough memory";
+        case TSaveStatus::NoConverter: return "no converter for the ANSI code page";
     }
-    return "not written";
+    return "cannot be written";
 }
 
 // What failed in the run, as one line: each file with its reason; empty when nothing failed.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "gaibu/FileStatus.h"
 #include "platform/Files.h"
 #include "util/MyFunc.h"
 
@@ -23,15 +24,6 @@ std::u16string OneLine(std::u16string_view value) {
         if (c != u'\r' && c != u'\n') line.push_back(c);
     }
     return line;
-}
-
-JwwGaibu::TSaveStatus SaveStatusOf(platform::WriteStatus status) {
-    switch (status) {
-        case platform::WriteStatus::Ok: return JwwGaibu::TSaveStatus::Ok;
-        case platform::WriteStatus::OpenFailed: return JwwGaibu::TSaveStatus::CreateFailed;
-        case platform::WriteStatus::IoError: return JwwGaibu::TSaveStatus::WriteFailed;
-    }
-    return JwwGaibu::TSaveStatus::WriteFailed;
 }
 
 }  // namespace
@@ -80,9 +72,9 @@ void TForm1::SaveDatFile() {
         };
         // The file is replaced whole or not at all, so a failed write leaves the old settings
         // as they were: they are kept rather than lost over a full disk.
-        SettingsSave = SaveStatusOf(write(DatFile, lines, platform::TextEncoding::Utf8));
+        SettingsSave = JwwGaibu::SaveStatusOf(write(DatFile, lines, platform::TextEncoding::Utf8));
     } catch (const std::bad_alloc&) {
-        SettingsSave = JwwGaibu::TSaveStatus::WriteFailed;  // nothing written: the old file stays
+        SettingsSave = JwwGaibu::TSaveStatus::OutOfMemory;  // nothing written: the old file stays
     }
 }
 

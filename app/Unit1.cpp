@@ -161,7 +161,7 @@ void TForm1::FormClose() {
             const TExchangeSaver save = ExchangeSaver != nullptr ? ExchangeSaver : &SaveExchangeFile;
             ExchangeSave = save(*JG, ExchangeFile());
         } catch (const std::bad_alloc&) {
-            ExchangeSave = JwwGaibu::TSaveStatus::WriteFailed;  // nothing saved: the file stays as it was
+            ExchangeSave = JwwGaibu::TSaveStatus::OutOfMemory;  // nothing saved: the file stays as it was
         }
     }
     JG.reset();  // commands still queued go with it
@@ -169,8 +169,7 @@ void TForm1::FormClose() {
 }
 
 bool TForm1::ExchangeUnreadable() const {
-    return ExchangeRead == JwwGaibu::TReadStatus::Unreadable ||
-           ExchangeRead == JwwGaibu::TReadStatus::OutOfMemory;
+    return ExchangeRead != JwwGaibu::TReadStatus::Ok && ExchangeRead != JwwGaibu::TReadStatus::NotFound;
 }
 
 std::u16string TForm1::ExchangeFile() const {

@@ -151,20 +151,30 @@ T& GrowAppend(std::vector<T>& list, int& count) {
 struct TokenLine;  // gaibu/Tokenizer.h: the tokens of one line
 
 // How the last OpenTempFile went (an addition beyond the host's interface, for front ends that
-// report failures; OpenTempFile itself still returns false in every case).
+// report failures; OpenTempFile itself still returns false in every case). Every status but Ok
+// and NotFound means a file is there that could not be read.
 enum class TReadStatus {
     Ok,           // read whole; bytes that did not decode became U+FFFD
     NotFound,     // nothing at the path: the model keeps what it held
-    Unreadable,   // there, but no right to read it, not a regular file, or an I/O error
-    OutOfMemory,  // memory ran out while reading; the model holds the lines read before
+    IoError,      // the file could not be opened or read whole
+    NotAFile,     // a folder, a FIFO, a device: never read
+    NoAccess,     // no right to read it
+    OutOfMemory,  // too large to hold, or memory ran out while reading
+    NoConverter,  // the ANSI code page's converter cannot be loaded
 };
 
 // How the last SaveTempFile went (an addition beyond the host's interface, as TReadStatus).
+// On a failure the file of that name is deleted, so the host never reads its selection back.
 enum class TSaveStatus {
-    NotSaved,      // no save yet
-    Ok,            // the file holds the queue
-    CreateFailed,  // the file could not be created: no such folder, or no right to write there
-    WriteFailed,   // writing failed (a full disk, an I/O error): no file of that name is left
+    NotSaved,     // no save yet
+    Ok,           // the file holds the queue
+    OpenFailed,   // no file could be created there: no such folder, a name too long
+    IoError,      // writing, flushing or renaming failed
+    NoSpace,      // the disk or the quota is full
+    NoAccess,     // no right to write there
+    NotAFile,     // the target is a folder or another kind of file
+    OutOfMemory,  // memory ran out while encoding
+    NoConverter,  // the ANSI code page's converter cannot be loaded
 };
 
 class TJGdata {

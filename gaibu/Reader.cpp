@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "gaibu/FileStatus.h"
 #include "gaibu/Tokenizer.h"
 #include "platform/Files.h"
 #include "util/MyFunc.h"
@@ -65,14 +66,10 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         lastRead_ = TReadStatus::OutOfMemory;  // a record too large to hold: a read failure
         return false;
     }
-    switch (status) {
-        // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
-        // byte should not cost the user the whole selection.
-        case platform::ReadStatus::Ok:
-        case platform::ReadStatus::BadBytes: lastRead_ = TReadStatus::Ok; break;
-        case platform::ReadStatus::NotFound: lastRead_ = TReadStatus::NotFound; return false;
-        case platform::ReadStatus::IoError: lastRead_ = TReadStatus::Unreadable; return false;
-    }
+    // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
+    // byte should not cost the user the whole selection.
+    lastRead_ = ReadStatusOf(status);
+    if (lastRead_ != TReadStatus::Ok) return false;
     MojiCode = encoding == platform::TextEncoding::Utf8;
     return false;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "gaibu/FileStatus.h"
 #include "platform/Files.h"
 #include "util/MyFunc.h"
 
@@ -114,11 +115,8 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     std::span<const std::u16string> lines(kEmptyQueue);
     if (n > 0) lines = std::span<const std::u16string>(t_Mem.data(), n);
     const auto encoding = MojiCode ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
-    switch (platform::WriteTextFile(fn, lines, encoding)) {
-        case platform::WriteStatus::Ok: lastSave_ = TSaveStatus::Ok; return false;
-        case platform::WriteStatus::OpenFailed: lastSave_ = TSaveStatus::CreateFailed; break;
-        case platform::WriteStatus::IoError: lastSave_ = TSaveStatus::WriteFailed; break;
-    }
+    lastSave_ = SaveStatusOf(platform::WriteTextFile(fn, lines, encoding));
+    if (lastSave_ == TSaveStatus::Ok) return false;
     // the host must not read its own selection back as commands; a failed delete is ignored
     if (MyFunc::FileExist(fn)) MyFunc::FileDel(fn);
     return false;

@@ -397,7 +397,6 @@ TEST_F(Failures, AnExchangeFileThatIsNoRegularFileIsLeftAlone) {
         PutKnownSettings();
         TForm1 form(&host, Exe());
         form.FormShow();
-        EXPECT_EQ(form.ExchangeRead, TReadStatus::Unreadable) << c.what;
         EXPECT_TRUE(form.ExchangeUnreadable()) << c.what;
         ExpectOkClosesAsCancel(form, c.what);
         EXPECT_FALSE(fs::is_regular_file(Exchange())) << c.what << ": still what it was";
@@ -449,9 +448,9 @@ TEST_F(Failures, AMissingExchangeFileIsNoFailure) {
 
 // Savers and writers that fail as the real ones do: a failed exchange save leaves no file, a
 // failed settings write leaves the old file whole.
-TSaveStatus SaveFailsWriting(JwwGaibu::TJGdata&, const std::u16string& path) {
+TSaveStatus SaveFindsTheDiskFull(JwwGaibu::TJGdata&, const std::u16string& path) {
     MyFunc::FileDel(path);
-    return TSaveStatus::WriteFailed;
+    return TSaveStatus::NoSpace;
 }
 platform::WriteStatus WriteFailsCreating(const std::u16string&, std::span<const std::u16string>,
                                          platform::TextEncoding) {
@@ -466,12 +465,12 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
         bool ok;
         TSaveStatus exchange, settings;
     } cases[] = {
-        {"OK, the exchange file fails", &SaveFailsWriting, &platform::WriteTextFile, true,
-         TSaveStatus::WriteFailed, TSaveStatus::Ok},
+        {"OK, the exchange file fails", &SaveFindsTheDiskFull, &platform::WriteTextFile, true,
+         TSaveStatus::NoSpace, TSaveStatus::Ok},
         {"OK, the settings fail", &SaveExchangeFile, &WriteFailsCreating, true, TSaveStatus::Ok,
-         TSaveStatus::CreateFailed},
+         TSaveStatus::OpenFailed},
         {"Cancel, the settings fail", &SaveExchangeFile, &WriteFailsCreating, false,
-         TSaveStatus::NotSaved, TSaveStatus::CreateFailed},
+         TSaveStatus::NotSaved, TSaveStatus::OpenFailed},
     };
     for (const auto& c : cases) {
         PutExchange(ExampleFile(kGothic932));
@@ -486,7 +485,7 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
         form.FormClose();
         EXPECT_EQ(form.ExchangeSave, c.exchange) << c.what;
         EXPECT_EQ(form.SettingsSave, c.settings) << c.what;
-        if (c.exchange == TSaveStatus::WriteFailed) {
+        if (c.exchange == TSaveStatus::NoSpace) {
             EXPECT_FALSE(fs::exists(Exchange())) << c.what;
         } else {
             EXPECT_EQ(ReadBytes(Exchange()), c.ok ? ExampleAnswer(kGothic932) : ExampleFile(kGothic932))

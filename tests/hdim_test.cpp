@@ -319,12 +319,13 @@ TEST_F(Hdim, AnExchangeFileThatCannotBeReadIsNamedAndLeftAlone) {
 
 // ---- hdim in this process, with write faults injected
 
-// What the real savers leave after a full disk: no exchange file, the old settings file whole.
+// What the real savers leave after a full disk or a write error: no exchange file, the old
+// settings file whole.
 JwwGaibu::TSaveStatus ExchangeDiskFull(JwwGaibu::TJGdata&, const std::u16string& path) {
     MyFunc::FileDel(path);
-    return JwwGaibu::TSaveStatus::WriteFailed;
+    return JwwGaibu::TSaveStatus::NoSpace;
 }
-platform::WriteStatus SettingsDiskFull(const std::u16string&, std::span<const std::u16string>,
+platform::WriteStatus SettingsWriteError(const std::u16string&, std::span<const std::u16string>,
                                        platform::TextEncoding) {
     return platform::WriteStatus::IoError;
 }
@@ -363,9 +364,9 @@ TEST_F(HdimHere, FailedWritesAreNamedAndWhatCouldBeWrittenIs) {
     } cases[] = {
         {"OK", {}, real, false, false},
         {"OK, the exchange file on a full disk", {}, {real.settings, &ExchangeDiskFull}, true, false},
-        {"OK, the settings on a full disk", {}, {&SettingsDiskFull, real.exchange}, false, true},
-        {"OK, both on a full disk", {}, {&SettingsDiskFull, &ExchangeDiskFull}, true, true},
-        {"Cancel on a full disk", {"--cancel"}, {&SettingsDiskFull, real.exchange}, false, true},
+        {"OK, a write error for the settings", {}, {&SettingsWriteError, real.exchange}, false, true},
+        {"OK, both fail", {}, {&SettingsWriteError, &ExchangeDiskFull}, true, true},
+        {"Cancel, a write error for the settings", {"--cancel"}, {&SettingsWriteError, real.exchange}, false, true},
     };
     for (const auto& c : cases) {
         PutExample();
@@ -378,8 +379,8 @@ TEST_F(HdimHere, FailedWritesAreNamedAndWhatCouldBeWrittenIs) {
             EXPECT_EQ(run.err, "") << c.what;
         } else {
             std::vector<std::string> parts;
-            if (c.exchangeFails) parts.push_back("cannot write " + Exchange().string() + ": writing failed");
-            if (c.settingsFail) parts.push_back("cannot write " + Dat().string() + ": writing failed");
+            if (c.exchangeFails) parts.push_back("cannot write " + Exchange().string() + ": no space left on the disk");
+            if (c.settingsFail) parts.push_back("cannot write " + Dat().string() + ": input/output error");
             ExpectOneLineNaming(run, {}, c.what);
             for (const std::string& p : parts) {
                 EXPECT_NE(run.err.find(p), std::string::npos) << c.what << ": " << run.err;
@@ -424,7 +425,7 @@ TEST_F(HdimHere, MemoryRunningOutWhileReadingIsNamed) {
         const testing_support::AllocationLimit cap(1000 * sizeof(JwwGaibu::TJwwEntPnt) + 1);
         run = RunHere({}, {&WriteWithoutLimit, &Unit1::SaveExchangeFile});
     }
-    ExpectOneLineNaming(run, {"cannot read " + Exchange().string() + ": out of memory"}, "points");
+    ExpectOneLineNaming(run, {"cannot read " + Exchange().string() + ": not enough memory"}, "points");
     EXPECT_EQ(ReadBytes(Exchange()), points);
     EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
 }

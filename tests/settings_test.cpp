@@ -176,9 +176,9 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFileAsItWas) {
         bool oldFile;
         TSaveStatus status;
     } cases[] = {
-        {"cannot create, a file was there", &FailToCreate, true, TSaveStatus::CreateFailed},
-        {"a full disk, a file was there", &FailToWrite, true, TSaveStatus::WriteFailed},
-        {"a full disk, no file was there", &FailToWrite, false, TSaveStatus::WriteFailed},
+        {"cannot create, a file was there", &FailToCreate, true, TSaveStatus::OpenFailed},
+        {"a write error, a file was there", &FailToWrite, true, TSaveStatus::IoError},
+        {"a write error, no file was there", &FailToWrite, false, TSaveStatus::IoError},
     };
     for (const auto& c : cases) {
         fs::remove(Dat());
@@ -196,7 +196,7 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFileAsItWas) {
     form.SettingsWriter = &platform::WriteTextFile;
     form.DatFile = dir.File(u"missing") + static_cast<char16_t>(fs::path::preferred_separator) + u"hdim.dat";
     form.SaveDatFile();  // no such folder: nothing to write
-    EXPECT_EQ(form.SettingsSave, TSaveStatus::CreateFailed);
+    EXPECT_EQ(form.SettingsSave, TSaveStatus::OpenFailed);
     EXPECT_FALSE(fs::exists(dir.Native(u"missing")));
 
     form.DatFile = dir.File(u"hdim.dat");

@@ -4,7 +4,6 @@
 #include "platform/Files.h"
 #include "platform/Keyboard.h"
 #include "platform/Region.h"
-#include "util/Separators.h"
 
 namespace MyFunc {
 
@@ -14,21 +13,7 @@ namespace {
 char16_t decimalSeparator = u'.';
 char16_t thousandSeparator = u',';
 
-// What would split or join command lines, or read as part of a number.
-bool Unsound(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == u' ' || c == u'\u3000' || c == u'"' ||
-           (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || MyFunc::SurrogateKind(c) != 0;
-}
-
 }  // namespace
-
-platform::Separators SoundSeparators(platform::Separators user) {
-    platform::Separators sound = user;
-    if (Unsound(sound.decimal)) sound.decimal = u'.';
-    if (sound.thousand != 0 && Unsound(sound.thousand)) sound.thousand = sound.decimal == u',' ? 0 : u',';
-    if (sound.thousand == sound.decimal) sound.thousand = 0;
-    return sound;
-}
 
 void SetRegionalSeparators(char16_t decimalSep, char16_t thousandSep) {
     decimalSeparator = decimalSep;
@@ -36,8 +21,8 @@ void SetRegionalSeparators(char16_t decimalSep, char16_t thousandSep) {
 }
 
 void LoadRegionalSeparators() {
-    // the platform's settings are free text on some systems: only sound ones are installed
-    const platform::Separators user = SoundSeparators(platform::UserSeparators());
+    // the platform hands over only separators that keep a number one token of one line
+    const platform::Separators user = platform::UserSeparators();
     SetRegionalSeparators(user.decimal, user.thousand);
 }
 
