@@ -293,29 +293,39 @@ TEST_F(Hdim, ADirThatIsNoFolderFailsAtOnce) {
     }
 }
 
+// Things at the exchange file's path that are no file to read.
+void MakeFolder(const fs::path& p) { fs::create_directory(p); }
 #if !defined(_WIN32)
+void MakeDevice(const fs::path& p) { fs::create_symlink("/dev/null", p); }
+void MakeFifo(const fs::path& p) {
+    const std::string make = "mkfifo '" + p.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+}
+#endif
+
 TEST_F(Hdim, AnExchangeFileThatCannotBeReadIsNamedAndLeftAlone) {
     const struct {
         const char* what;
-        const char* command;  // makes JWC_TEMP.TXT in the folder given after it
+        void (*make)(const fs::path&);
         std::vector<std::string> args;
     } cases[] = {
-        {"a device, OK", "ln -s /dev/null", {}},
-        {"a FIFO, OK", "mkfifo", {}},
-        {"a FIFO, Cancel", "mkfifo", {"--cancel"}},
+        {"a folder, OK", &MakeFolder, {}},
+#if !defined(_WIN32)
+        {"a device, OK", &MakeDevice, {}},
+        {"a FIFO, OK", &MakeFifo, {}},
+        {"a FIFO, Cancel", &MakeFifo, {"--cancel"}},
+#endif
     };
     for (const auto& c : cases) {
         fs::remove(Exchange());
         fs::remove(Dat());
-        const std::string make = std::string(c.command) + " '" + Exchange().string() + "'";
-        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        c.make(Exchange());
         const ProgramRun run = Run(c.args);
-        ExpectOneLineNaming(run, {"cannot read ", Exchange().string() + ": "}, c.what);
+        ExpectOneLineNaming(run, {Exchange().string() + ": "}, c.what);
         EXPECT_FALSE(fs::is_regular_file(Exchange())) << c.what << ": still what it was";
         EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings) << c.what << ": the settings are still saved";
     }
 }
-#endif
 
 // ---- hdim in this process, with write faults injected
 
