@@ -1,5 +1,6 @@
 // hdim's entry: the arguments as UTF-16, the user's number separators, then the flow.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 #if defined(_WIN32)
 // Windows hands over the arguments in UTF-16 (linked with -municode).
-int wmain(int argc, wchar_t** argv) {
+int wmain(int argc, wchar_t** argv) try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) {
         const std::wstring a(argv[i]);
@@ -17,9 +18,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     MyFunc::LoadRegionalSeparators();
     return Unit1::RunHdim(args, stdout, stderr);
+} catch (const std::bad_alloc&) {
+    std::fputs("hdim: out of memory\n", stderr);
+    return Unit1::kHdimFailed;
 }
 #else
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) {
         bool ok = true;
@@ -32,5 +36,8 @@ int main(int argc, char** argv) {
     }
     MyFunc::LoadRegionalSeparators();
     return Unit1::RunHdim(args, stdout, stderr);
+} catch (const std::bad_alloc&) {
+    std::fputs("hdim: out of memory\n", stderr);
+    return Unit1::kHdimFailed;
 }
 #endif
