@@ -20,8 +20,9 @@ struct DescriptionRules {
     // false: a dimension's attribute flags are left out. The writer puts them before "msg", where
     // the reader gives them to the dimension line, and the dimension line's own are never written.
     bool dimensionFlags = true;
-    // What a text becomes on its way through the file (its encoding); nullptr: unchanged.
-    std::u16string (*text)(const std::u16string& s) = nullptr;
+    // true: an empty font (or "<>") is described as the model's current font, which the writer
+    // puts in its place.
+    bool emptyFontIsCurrent = false;
 };
 
 // Writes what the commands carry of an entity, one field after another.
@@ -44,8 +45,7 @@ public:
         out_ += buf;
         return *this;
     }
-    Description& operator<<(const std::u16string& text) {
-        const std::u16string s = rules_.text != nullptr ? rules_.text(text) : text;
+    Description& operator<<(const std::u16string& s) {
         out_ += " \"";
         for (char16_t c : s) {
             if (c >= 0x20 && c < 0x7F) {
@@ -73,9 +73,11 @@ public:
         if (a.Col == 10) *this << " rgb" << color;
         return *this;
     }
-    Description& Text(const TJwwEntText& t) {
+    // currentFont: the model's CurFont.
+    Description& Text(const TJwwEntText& t, const std::u16string& currentFont) {
+        const bool current = rules_.emptyFontIsCurrent && (t.fo.empty() || t.fo == u"<>");
         return *this << " no" << t.no << " cc" << t.cc << " cn" << t.cn << t.mw << t.mh << t.md << " at" << t.x1
-                     << t.y1 << " dir" << t.x2 << t.y2 << t.fo << t.st;
+                     << t.y1 << " dir" << t.x2 << t.y2 << (current ? currentFont : t.fo) << t.st;
     }
     std::string str() const { return out_; }
 
@@ -109,7 +111,7 @@ inline std::string Describe(const TJGdata& jg, int pos, int crv, const Descripti
         }
         case kKindText:
             d << "text";
-            d.Attr(jg.EntText[i].att, false, false).Text(jg.EntText[i]);
+            d.Attr(jg.EntText[i].att, false, false).Text(jg.EntText[i], jg.CurFont);
             break;
         case kKindPoint: {
             const TJwwEntPnt& e = jg.EntPnt[i];
@@ -128,7 +130,7 @@ inline std::string Describe(const TJGdata& jg, int pos, int crv, const Descripti
             d << "dim";
             d.Attr(e.att, false, false, rules.dimensionFlags) << " line";
             d.Attr(e.lin.att, true, true, rules.dimensionFlags) << e.lin.x1 << e.lin.y1 << e.lin.x2 << e.lin.y2 << " text";
-            d.Attr(e.txt.att, false, false, rules.dimensionFlags).Text(e.txt);
+            d.Attr(e.txt.att, false, false, rules.dimensionFlags).Text(e.txt, jg.CurFont);
             break;
         }
         case kKindSolid2: {

@@ -2,7 +2,8 @@
 // model is written back whole (S_EntAllp, then S_EntAll), saved and read again. Nothing may
 // crash; every saved line must be one queued command; and once a write and a read have brought
 // the model to what the commands carry (numbers to 15 digits, texts to the output's encoding,
-// shapes the writer drops gone), writing and reading it again must give the same entities.
+// shapes the writer drops gone, a dimension's flags gone, an empty font the current one),
+// writing and reading it again must give the same entities.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -79,7 +80,7 @@ void CheckSame(const std::vector<std::string>& written, const std::vector<std::s
                   (i < written.size() ? written[i] : "(none)") + "\n  read    " + (i < read.size() ? read[i] : "(none)"));
 }
 
-const testing_support::DescriptionRules kCarried{15, false, false, nullptr};
+const testing_support::DescriptionRules kCarried{15, false, false, true};
 
 bool NeverDown() { return false; }
 
