@@ -17,12 +17,6 @@ using namespace JwwGaibu;
 struct DescriptionRules {
     int digits = 17;  // significant digits of a number; 15 is what the commands carry
     bool signedZero = true;  // false: -0 is described as 0, which the commands write it as
-    // false: a dimension's attribute flags are left out. The writer puts them before "msg", where
-    // the reader gives them to the dimension line, and the dimension line's own are never written.
-    bool dimensionFlags = true;
-    // true: an empty font (or "<>") is described as the model's current font, which the writer
-    // puts in its place.
-    bool emptyFontIsCurrent = false;
 };
 
 // Writes what the commands carry of an entity, one field after another.
@@ -61,9 +55,8 @@ public:
     }
     // The attribute fields the commands carry for a kind: layer group, layer, colour and flags always;
     // line type and width only for kinds that write them.
-    Description& Attr(const TJwwEntAttr& a, bool ltp, bool wid, bool flags = true) {
-        *this << " g" << a.LGrp << " l" << a.Lay << " c" << a.Col;
-        if (flags) *this << " f" << a.Attr;
+    Description& Attr(const TJwwEntAttr& a, bool ltp, bool wid) {
+        *this << " g" << a.LGrp << " l" << a.Lay << " c" << a.Col << " f" << a.Attr;
         if (ltp) *this << " t" << a.Ltp;
         if (wid) *this << " w" << a.Wid;
         return *this;
@@ -73,11 +66,9 @@ public:
         if (a.Col == 10) *this << " rgb" << color;
         return *this;
     }
-    // currentFont: the model's CurFont.
-    Description& Text(const TJwwEntText& t, const std::u16string& currentFont) {
-        const bool current = rules_.emptyFontIsCurrent && (t.fo.empty() || t.fo == u"<>");
+    Description& Text(const TJwwEntText& t) {
         return *this << " no" << t.no << " cc" << t.cc << " cn" << t.cn << t.mw << t.mh << t.md << " at" << t.x1
-                     << t.y1 << " dir" << t.x2 << t.y2 << (current ? currentFont : t.fo) << t.st;
+                     << t.y1 << " dir" << t.x2 << t.y2 << t.fo << t.st;
     }
     std::string str() const { return out_; }
 
@@ -111,7 +102,7 @@ inline std::string Describe(const TJGdata& jg, int pos, int crv, const Descripti
         }
         case kKindText:
             d << "text";
-            d.Attr(jg.EntText[i].att, false, false).Text(jg.EntText[i], jg.CurFont);
+            d.Attr(jg.EntText[i].att, false, false).Text(jg.EntText[i]);
             break;
         case kKindPoint: {
             const TJwwEntPnt& e = jg.EntPnt[i];
@@ -128,9 +119,9 @@ inline std::string Describe(const TJGdata& jg, int pos, int crv, const Descripti
         case kKindDim: {
             const TJwwEntDim& e = jg.EntDim[i];
             d << "dim";
-            d.Attr(e.att, false, false, rules.dimensionFlags) << " line";
-            d.Attr(e.lin.att, true, true, rules.dimensionFlags) << e.lin.x1 << e.lin.y1 << e.lin.x2 << e.lin.y2 << " text";
-            d.Attr(e.txt.att, false, false, rules.dimensionFlags).Text(e.txt, jg.CurFont);
+            d.Attr(e.att, false, false) << " line";
+            d.Attr(e.lin.att, true, true) << e.lin.x1 << e.lin.y1 << e.lin.x2 << e.lin.y2 << " text";
+            d.Attr(e.txt.att, false, false).Text(e.txt);
             break;
         }
         case kKindSolid2: {

@@ -1,9 +1,11 @@
 // libFuzzer target: the whole pipeline. Any bytes are read as the host's exchange file, the
 // model is written back whole (S_EntAllp, then S_EntAll), saved and read again. Nothing may
-// crash; every saved line must be one queued command; and once a write and a read have brought
-// the model to what the commands carry (numbers to 15 digits, texts to the output's encoding,
-// shapes the writer drops gone, a dimension's flags gone, an empty font the current one),
-// writing and reading it again must give the same entities.
+// crash, and every saved line must be one queued command. Two rounds of writing and reading
+// bring the model to what the commands carry: numbers to 15 digits, texts to the output's
+// encoding, shapes the writer drops gone, a dimension's flags gone (the reader gives them to its
+// line, whose own are never written), and values the writer replaces by the host's current ones
+// (an empty font, a text type outside 0 to 10) replaced. From there on, what is written must
+// read back as the same entities.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -80,7 +82,7 @@ void CheckSame(const std::vector<std::string>& written, const std::vector<std::s
                   (i < written.size() ? written[i] : "(none)") + "\n  read    " + (i < read.size() ? read[i] : "(none)"));
 }
 
-const testing_support::DescriptionRules kCarried{15, false, false, true};
+const testing_support::DescriptionRules kCarried{15, false};
 
 bool NeverDown() { return false; }
 
@@ -98,11 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     jg.OpenTempFile(input);
     CheckInvariants(jg, "after reading the input");
     for (const bool polylines : {true, false}) {
-        // the first round brings the model to what the commands carry: nothing may be invented
+        // the first round may drop entities, never add any
+        TJGdata first;
+        WriteAndReread(jg, polylines, first);
+        if (first.EntN > jg.EntN) Fail("first round", "more entities read back than the model held");
         TJGdata carried;
-        WriteAndReread(jg, polylines, carried);
-        if (carried.EntN > jg.EntN) Fail("first round", "more entities read back than the model held");
-        // from there on, what is written comes back
+        WriteAndReread(first, polylines, carried);
         TJGdata again;
         WriteAndReread(carried, polylines, again);
         CheckSame(polylines ? testing_support::AfterEntAllp(carried, kCarried)
