@@ -152,7 +152,8 @@ struct TokenLine;  // gaibu/Tokenizer.h: the tokens of one line
 
 // How the last OpenTempFile went (an addition beyond the host's interface, for front ends that
 // report failures; OpenTempFile itself still returns false in every case). Every status but Ok
-// and NotFound means a file is there that could not be read.
+// and NotFound means a file is there that could not be read; the model may then hold some of
+// its lines, so a front end writes nothing from it.
 enum class TReadStatus {
     Ok,           // read whole; bytes that did not decode became U+FFFD
     NotFound,     // nothing at the path: the model keeps what it held
