@@ -363,13 +363,12 @@ protected:
     // OK on a form whose exchange file could not be read: it closes as Cancel does, so the
     // host's file and the text type of the last OK stay, while the other settings are saved.
     void ExpectOkClosesAsCancel(TForm1& form, const std::string& what) {
-        RecordingHost& h = host;
-        const int closes = h.closes;
+        const int closes = host.closes;
         form.Left = 30;
         form.Edit4.Text = u"7";
         form.ComboBox3.SetItemIndex(8);
         form.Button1Click();
-        EXPECT_EQ(h.closes, closes + 1) << what;
+        EXPECT_EQ(host.closes, closes + 1) << what;
         EXPECT_FALSE(form.OKflag) << what;
         form.FormClose();
         EXPECT_EQ(form.ExchangeSave, TSaveStatus::NotSaved) << what;
@@ -385,15 +384,19 @@ protected:
 TEST_F(Failures, AnExchangeFileThatIsNoRegularFileIsLeftAlone) {
     const struct {
         const char* what;
-        const char* command;  // makes JWC_TEMP.TXT in the folder given after it
+        bool fifo;  // else a link to a device
     } cases[] = {
-        {"a device", "ln -s /dev/null"},
-        {"a FIFO", "mkfifo"},
+        {"a device", false},
+        {"a FIFO", true},
     };
     for (const auto& c : cases) {
         fs::remove(Exchange());
-        const std::string make = std::string(c.command) + " '" + Exchange().string() + "'";
-        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        if (c.fifo) {
+            const std::string make = "mkfifo '" + Exchange().string() + "'";
+            ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        } else {
+            fs::create_symlink("/dev/null", Exchange());
+        }
         PutKnownSettings();
         TForm1 form(&host, Exe());
         form.FormShow();
