@@ -21,8 +21,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
-# The pipeline saves files with a flush to the disk each time: a folder in memory keeps it fast.
-if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+# The targets' files go to a folder of this run, removed at the end whatever the targets leave.
+# The pipeline flushes every file it saves to the disk: a folder in memory keeps it fast.
+base=${TMPDIR:-/tmp}
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then base=/dev/shm; fi
+TMPDIR=$(mktemp -d "$base/velka-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 # run TARGET SECONDS NEW-CORPUS SEED-CORPUS... [-- LIBFUZZER-OPTIONS...]
 # New inputs go to the folder under build/fuzz; the seeds in tests/fuzz are only read.
