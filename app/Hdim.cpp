@@ -1,15 +1,16 @@
 #include "app/Hdim.h"
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
-#include "velka/Version.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
+#include "velka/Version.h"
 
 namespace Unit1 {
 
@@ -29,10 +30,8 @@ constexpr const char* kUsage =
     "                    indicated points and the commands written, in their colours\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
-    "Exit status: 0 done, 1 the picture could not be written, 2 OK refused (the line\n"
-    "names the control), 64 bad usage.\n";
-
-constexpr int kPictureNotWritten = 1;
+    "Exit status: 0 done, 1 a file could not be read or written (the line names it), 2 OK refused\n"
+    "(the line names the control), 64 bad usage.\n";
 
 constexpr const char* kVersion = VELKA_VERSION;  // the project's version
 
@@ -162,23 +161,76 @@ bool SavePicture(const Options& opt, const std::optional<Preview::RunPicture>& p
     return false;
 }
 
-}  // namespace
-
-void PrintHdimUsage(std::FILE* f) {
-    Print(f, kUsage);
+// Why DIR cannot hold the files, or nullptr when it is a folder or the run should find out.
+const char* FolderProblem(const std::u16string& dir) {
+    try {
+        std::error_code ec;
+        const std::filesystem::file_status st = std::filesystem::status(std::filesystem::path(dir), ec);
+        if (st.type() == std::filesystem::file_type::not_found) return "no such folder";
+        if (!ec && st.type() != std::filesystem::file_type::directory) return "not a folder";
+    } catch (const std::exception&) {
+        // a name the standard library cannot convert: the platform's file calls report it
+    }
+    return nullptr;
 }
 
-int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
-    Options opt;
-    bool answered = false;
-    if (!Parse(args, opt, out, answered)) {
-        PrintHdimUsage(err);
-        return kHdimBadUsage;
+const char* ReadReason(JwwGaibu::TReadStatus status) {
+    using JwwGaibu::TReadStatus;
+    switch (status) {
+        case TReadStatus::Ok: return "read";
+        case TReadStatus::NotFound: return "no such file";
+        case TReadStatus::IoError: return "input/output error";
+        case TReadStatus::NotAFile: return "not a regular file";
+        case TReadStatus::NoAccess: return "permission denied";
+        case TReadStatus::OutOfMemory: return "not enough memory";
+        case TReadStatus::NoConverter: return "no converter for the ANSI code page";
     }
-    if (answered) return kHdimDone;
+    return "cannot be read";
+}
 
+const char* SaveReason(JwwGaibu::TSaveStatus status) {
+    using JwwGaibu::TSaveStatus;
+    switch (status) {
+        case TSaveStatus::NotSaved: return "not saved";
+        case TSaveStatus::Ok: return "written";
+        case TSaveStatus::OpenFailed: return "cannot create a file in its folder";
+        case TSaveStatus::IoError: return "input/output error";
+        case TSaveStatus::NoSpace: return "no space left on the disk";
+        case TSaveStatus::NoAccess: return "permission denied";
+        case TSaveStatus::NotAFile: return "not a regular file";
+        case TSaveStatus::OutOfMemory: return "not enough memory";
+        case TSaveStatus::NoConverter: return "no converter for the ANSI code page";
+    }
+    return "cannot be written";
+}
+
+// What failed in the run, as one line: each file with its reason; empty when nothing failed.
+class FailureLine {
+public:
+    void Add(const char* verb, const std::u16string& path, const char* reason) {
+        line_ += line_.empty() ? "hdim: cannot " : "; cannot ";
+        line_ += verb;
+        line_ += ' ';
+        line_ += platform::Utf16ToUtf8(path);
+        line_ += ": ";
+        line_ += reason;
+    }
+    bool Empty() const { return line_.empty(); }
+    void Print(std::FILE* err) const {
+        std::fprintf(err, "%s\n", line_.c_str());
+        std::fflush(err);
+    }
+
+private:
+    std::string line_;
+};
+
+// The form's run from FormShow to FormClose, and what it reports.
+int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     ConsoleHost host;
     TForm1 form(&host, opt.dir ? PathInFolder(*opt.dir) : std::u16string());
+    form.SettingsWriter = writers.settings;
+    form.ExchangeSaver = writers.exchange;
     form.FormShow();
     std::optional<Preview::RunPicture> picture;  // the host's file, read before anything is written
     if (opt.svg) picture.emplace(form.AppPath + std::u16string(kExchangeFileName));
@@ -200,13 +252,59 @@ int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err
             std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n",
                          ControlName(host.focused));
             std::fflush(err);
-            if (!SavePicture(opt, picture, false, err)) return kPictureNotWritten;
+            if (!SavePicture(opt, picture, false, err)) return kHdimFailed;
             return kHdimRefused;  // the dialog would stay open: neither file is written
         }
     }
+    const bool ok = form.OKflag;
     form.FormClose();
-    if (!SavePicture(opt, picture, !opt.cancel, err)) return kPictureNotWritten;
-    return kHdimDone;
+
+    FailureLine failures;
+    if (form.ExchangeUnreadable()) {
+        failures.Add("read", form.ExchangeFile(), ReadReason(form.ExchangeRead));  // OK wrote nothing
+    } else if (ok && form.ExchangeSave != JwwGaibu::TSaveStatus::Ok) {
+        failures.Add("write", form.ExchangeFile(), SaveReason(form.ExchangeSave));
+    }
+    if (form.SettingsSave != JwwGaibu::TSaveStatus::Ok) {
+        failures.Add("write", form.DatFile, SaveReason(form.SettingsSave));
+    }
+    const bool commandsWritten = ok && form.ExchangeSave == JwwGaibu::TSaveStatus::Ok;
+    if (opt.svg && picture && !picture->Save(*opt.svg, commandsWritten)) {
+        failures.Add("write", *opt.svg, "cannot be written");
+    }
+    if (failures.Empty()) return kHdimDone;
+    failures.Print(err);
+    return kHdimFailed;
+}
+
+}  // namespace
+
+void PrintHdimUsage(std::FILE* f) {
+    Print(f, kUsage);
+}
+
+int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err,
+            const THdimWriters& writers) {
+    try {
+        Options opt;
+        bool answered = false;
+        if (!Parse(args, opt, out, answered)) {
+            PrintHdimUsage(err);
+            return kHdimBadUsage;
+        }
+        if (answered) return kHdimDone;
+        if (opt.dir) {
+            if (const char* problem = FolderProblem(*opt.dir)) {
+                std::fprintf(err, "hdim: cannot use %s: %s\n", platform::Utf16ToUtf8(*opt.dir).c_str(), problem);
+                std::fflush(err);
+                return kHdimFailed;  // neither file could be read or written there
+            }
+        }
+        return RunForm(opt, err, writers);
+    } catch (const std::bad_alloc&) {
+        Print(err, "hdim: out of memory\n");
+        return kHdimFailed;
+    }
 }
 
 }  // namespace Unit1

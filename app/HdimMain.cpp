@@ -1,5 +1,6 @@
 // hdim's entry: the arguments as UTF-16, the user's number separators, then the flow.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,28 +10,27 @@
 
 #if defined(_WIN32)
 // Windows hands over the arguments in UTF-16 (linked with -municode).
-int wmain(int argc, wchar_t** argv) {
-    std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) {
-        const std::wstring a(argv[i]);
-        args.emplace_back(a.begin(), a.end());
-    }
+int wmain(int argc, wchar_t** argv) try {
+    const std::vector<std::u16string> args = platform::ArgumentsFromWide(argc, argv);
     MyFunc::LoadRegionalSeparators();
     return Unit1::RunHdim(args, stdout, stderr);
+} catch (const std::bad_alloc&) {
+    std::fputs("hdim: out of memory\n", stderr);
+    return Unit1::kHdimFailed;
 }
 #else
-int main(int argc, char** argv) {
-    std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) {
-        bool ok = true;
-        args.push_back(platform::Utf8ToUtf16(argv[i], ok));
-        if (!ok) {
-            std::fprintf(stderr, "hdim: argument %d is not UTF-8\n", i);
-            Unit1::PrintHdimUsage(stderr);
-            return Unit1::kHdimBadUsage;
-        }
+int main(int argc, char** argv) try {
+    int bad = 0;
+    const std::vector<std::u16string> args = platform::ArgumentsFromUtf8(argc, argv, bad);
+    if (bad != 0) {
+        std::fprintf(stderr, "hdim: argument %d is not UTF-8\n", bad);
+        Unit1::PrintHdimUsage(stderr);
+        return Unit1::kHdimBadUsage;
     }
     MyFunc::LoadRegionalSeparators();
     return Unit1::RunHdim(args, stdout, stderr);
+} catch (const std::bad_alloc&) {
+    std::fputs("hdim: out of memory\n", stderr);
+    return Unit1::kHdimFailed;
 }
 #endif

@@ -2,7 +2,11 @@
 #include "app/Unit1.h"
 
 #include <array>
+#include <new>
+#include <string>
+#include <string_view>
 
+#include "gaibu/FileStatus.h"
 #include "platform/Files.h"
 #include "util/MyFunc.h"
 
@@ -12,48 +16,66 @@ namespace {
 
 constexpr std::size_t kSettingsLines = 11;
 
+// A value as one line: a typed or pasted line break would split it and shift every later line.
+std::u16string OneLine(std::u16string_view value) {
+    std::u16string line;
+    line.reserve(value.size());
+    for (char16_t c : value) {
+        if (c != u'\r' && c != u'\n') line.push_back(c);
+    }
+    return line;
+}
+
 }  // namespace
 
 void TForm1::OpenDatFile() {
     SetDefaults();
     if (!MyFunc::FileExist(DatFile)) return;
-    const platform::TextFile file = platform::ReadTextFile(DatFile);
-    if (file.status != platform::ReadStatus::Ok && file.status != platform::ReadStatus::BadBytes) {
-        return;  // unreadable: every default stays
-    }
-    TEdit* const edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6};
-    const std::size_t n = file.LineCount() < kSettingsLines ? file.LineCount() : kSettingsLines;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::u16string_view line = file.Line(i);
-        switch (i) {
-            case 0: Left = MyFunc::StrToI(line); break;  // not tested against the screen
-            case 1: Top = MyFunc::StrToI(line); break;
-            case 2: ComboBox1.SetItemIndex(MyFunc::StrToI(line)); break;
-            case 3: ComboBox2.SetItemIndex(MyFunc::StrToI(line)); break;
-            case 4: cb3 = MyFunc::StrToI(line); break;  // the list selects it once it is built
-            default: edits[i - 5]->Text = std::u16string(line); break;
+    try {
+        const platform::TextFile file = platform::ReadTextFile(DatFile);
+        if (file.status != platform::ReadStatus::Ok && file.status != platform::ReadStatus::BadBytes) {
+            return;  // unreadable: every default stays
         }
+        TEdit* const edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6};
+        const std::size_t n = file.LineCount() < kSettingsLines ? file.LineCount() : kSettingsLines;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::u16string_view line = file.Line(i);
+            switch (i) {
+                case 0: Left = MyFunc::StrToI(line); break;  // not tested against the screen
+                case 1: Top = MyFunc::StrToI(line); break;
+                case 2: ComboBox1.SetItemIndex(MyFunc::StrToI(line)); break;
+                case 3: ComboBox2.SetItemIndex(MyFunc::StrToI(line)); break;
+                case 4: cb3 = MyFunc::StrToI(line); break;  // the list selects it once it is built
+                default: edits[i - 5]->Text = std::u16string(line); break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        SetDefaults();  // a line too large to hold: the file counts as unreadable
     }
 }
 
 void TForm1::SaveDatFile() {
-    const std::array<std::u16string, kSettingsLines> lines = {
-        MyFunc::IToStr(Left),
-        MyFunc::IToStr(Top),
-        MyFunc::IToStr(ComboBox1.ItemIndex),
-        MyFunc::IToStr(ComboBox2.ItemIndex),
-        MyFunc::IToStr(cb3),
-        Edit1.Text,
-        Edit2.Text,
-        Edit3.Text,
-        Edit4.Text,
-        Edit5.Text,
-        Edit6.Text,
-    };
     const TTextWriter write = SettingsWriter != nullptr ? SettingsWriter : &platform::WriteTextFile;
-    const platform::WriteStatus status = write(DatFile, lines, platform::TextEncoding::Utf8);
-    // no half-written file may survive: the next start then uses the defaults
-    if (status != platform::WriteStatus::Ok && MyFunc::FileExist(DatFile)) MyFunc::FileDel(DatFile);
+    try {
+        const std::array<std::u16string, kSettingsLines> lines = {
+            MyFunc::IToStr(Left),
+            MyFunc::IToStr(Top),
+            MyFunc::IToStr(ComboBox1.ItemIndex),
+            MyFunc::IToStr(ComboBox2.ItemIndex),
+            MyFunc::IToStr(cb3),
+            OneLine(Edit1.Text),
+            OneLine(Edit2.Text),
+            OneLine(Edit3.Text),
+            OneLine(Edit4.Text),
+            OneLine(Edit5.Text),
+            OneLine(Edit6.Text),
+        };
+        // The file is replaced whole or not at all, so a failed write leaves the old settings
+        // as they were: they are kept rather than lost over a full disk.
+        SettingsSave = JwwGaibu::SaveStatusOf(write(DatFile, lines, platform::TextEncoding::Utf8));
+    } catch (const std::bad_alloc&) {
+        SettingsSave = JwwGaibu::TSaveStatus::OutOfMemory;  // nothing written: the old file stays
+    }
 }
 
 }  // namespace Unit1

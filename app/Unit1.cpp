@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include <cstddef>
+#include <new>
 #include <utility>
 
 #include "app/Construction.h"
@@ -23,6 +24,11 @@ std::u16string NumberedType(const JwwGaibu::TJGdata& jg, int n) {
 }
 
 }  // namespace
+
+JwwGaibu::TSaveStatus SaveExchangeFile(JwwGaibu::TJGdata& jg, const std::u16string& path) {
+    jg.SaveTempFile(path);
+    return jg.LastSaveStatus();
+}
 
 const char* ControlName(TControlId id) {
     switch (id) {
@@ -61,7 +67,10 @@ std::u16string TComboBox::SelectedText() const {
 }
 
 TForm1::TForm1(TFormHost* host, std::u16string exePath)
-    : SettingsWriter(&platform::WriteTextFile), host_(host), exePath_(std::move(exePath)) {
+    : SettingsWriter(&platform::WriteTextFile),
+      ExchangeSaver(&SaveExchangeFile),
+      host_(host),
+      exePath_(std::move(exePath)) {
     Caption = u"Velka－水平寸法の作図";
     Label6.Caption = u"始点";
     Label7.Caption = u"終点";
@@ -99,13 +108,24 @@ void TForm1::FormShow() {
     OpenDatFile();
     LabelM.Caption.clear();
     OKflag = false;
-    JG = std::make_unique<JwwGaibu::TJGdata>();
-    JG->OpenTempFile(AppPath + std::u16string(kExchangeFileName));  // a missing file leaves defaults
-    JG->S_Init();
-    FillTextTypes();
+    ExchangeSave = JwwGaibu::TSaveStatus::NotSaved;
+    SettingsSave = JwwGaibu::TSaveStatus::NotSaved;
+    try {
+        JG = std::make_unique<JwwGaibu::TJGdata>();
+        JG->OpenTempFile(ExchangeFile());  // a missing file leaves defaults
+        ExchangeRead = JG->LastReadStatus();
+        JG->S_Init();
+        FillTextTypes();
+    } catch (const std::bad_alloc&) {
+        ExchangeRead = JwwGaibu::TReadStatus::OutOfMemory;  // OK then writes nothing
+    }
 }
 
 void TForm1::Button1Click() {
+    if (ExchangeUnreadable()) {
+        Button2Click();  // commands for a drawing that could not be read would be wrong
+        return;
+    }
     if (!(static_cast<long double>(MyFunc::StrToD(Edit1.Text)) > MyFunc::kTolerance)) {
         Focus(TControlId::Edit1);
         return;
@@ -133,15 +153,28 @@ void TForm1::ComboBox3Select() {
 }
 
 void TForm1::FormClose() {
-    if (OKflag && JG) {
-        const DimensionSettings in =
-            ReadSettings(ComboBox1.ItemIndex, ComboBox2.ItemIndex, ComboBox3.ItemIndex, Edit1.Text,
-                         Edit2.Text, Edit3.Text, Edit4.Text, Edit5.Text, Edit6.Text);
-        QueueHorizontalDimension(*JG, PlanHorizontalDimension(*JG, in));
-        JG->SaveTempFile(AppPath + std::u16string(kExchangeFileName));
+    if (OKflag && JG && !ExchangeUnreadable()) {
+        try {
+            const DimensionSettings in =
+                ReadSettings(ComboBox1.ItemIndex, ComboBox2.ItemIndex, ComboBox3.ItemIndex, Edit1.Text,
+                             Edit2.Text, Edit3.Text, Edit4.Text, Edit5.Text, Edit6.Text);
+            QueueHorizontalDimension(*JG, PlanHorizontalDimension(*JG, in));
+            const TExchangeSaver save = ExchangeSaver != nullptr ? ExchangeSaver : &SaveExchangeFile;
+            ExchangeSave = save(*JG, ExchangeFile());
+        } catch (const std::bad_alloc&) {
+            ExchangeSave = JwwGaibu::TSaveStatus::OutOfMemory;  // nothing saved: the file stays as it was
+        }
     }
     JG.reset();  // commands still queued go with it
     SaveDatFile();
+}
+
+bool TForm1::ExchangeUnreadable() const {
+    return ExchangeRead != JwwGaibu::TReadStatus::Ok && ExchangeRead != JwwGaibu::TReadStatus::NotFound;
+}
+
+std::u16string TForm1::ExchangeFile() const {
+    return AppPath + std::u16string(kExchangeFileName);
 }
 
 void TForm1::SetDefaults() {

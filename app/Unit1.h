@@ -73,6 +73,12 @@ using TTextWriter = platform::WriteStatus (*)(const std::u16string& path,
                                               std::span<const std::u16string> lines,
                                               platform::TextEncoding encoding);
 
+// How FormClose saves the exchange file: JG's SaveTempFile and its status, unless a test replaces it.
+using TExchangeSaver = JwwGaibu::TSaveStatus (*)(JwwGaibu::TJGdata& jg, const std::u16string& path);
+
+// The saver FormClose uses by default: jg.SaveTempFile(path), then jg.LastSaveStatus().
+JwwGaibu::TSaveStatus SaveExchangeFile(JwwGaibu::TJGdata& jg, const std::u16string& path);
+
 // The end-mark entries of ComboBox1 and ComboBox2; the mark kind is the index + 1.
 inline constexpr std::u16string_view kMarkEntries[11] = {
     u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
@@ -121,18 +127,29 @@ public:
     int cb3 = 0;             // text-type index last confirmed with OK
     std::unique_ptr<JwwGaibu::TJGdata> JG;  // the exchange object, from FormShow to FormClose
 
-    TTextWriter SettingsWriter;  // for tests: how SaveDatFile writes its file
+    TTextWriter SettingsWriter;     // for tests: how SaveDatFile writes its file
+    TExchangeSaver ExchangeSaver;   // for tests: how FormClose saves the exchange file
+
+    // ---- beyond the dialog: what became of the files, for a front end that reports failures
+    JwwGaibu::TReadStatus ExchangeRead = JwwGaibu::TReadStatus::NotFound;  // set by FormShow
+    JwwGaibu::TSaveStatus ExchangeSave = JwwGaibu::TSaveStatus::NotSaved;  // set by FormClose on OK
+    JwwGaibu::TSaveStatus SettingsSave = JwwGaibu::TSaveStatus::NotSaved;  // set by SaveDatFile
+    // The exchange file is there but could not be read: OK then closes as Cancel does, so the
+    // host's file stays as it is.
+    bool ExchangeUnreadable() const;
+    // The exchange file's full path: AppPath and JWC_TEMP.TXT.
+    std::u16string ExchangeFile() const;
 
     // ---- events
     void FormShow();         // settings, exchange file, command writer, text-type list
-    void Button1Click();     // OK: validation, then close with OKflag set
+    void Button1Click();     // OK: validation, then close with OKflag set (as Cancel if unreadable)
     void Button2Click();     // Cancel: close with OKflag clear
     void ComboBox3Select();  // the user picked a text type: the hint follows
     void FormClose();        // on OK the dimension and the exchange file; always the settings
 
     // ---- settings file
     void OpenDatFile();  // defaults, then the file's lines
-    void SaveDatFile();  // the eleven lines; a failed write leaves no file
+    void SaveDatFile();  // the eleven lines, without line breaks; a failed write keeps the old file
 
 private:
     void SetDefaults();

@@ -212,6 +212,34 @@ T& GrowAppend(std::vector<T>& list, int& count) {
     return list[n - 1];
 }
 
+// How the last OpenTempFile went (an addition beyond the host's interface, for front ends that
+// report failures; OpenTempFile itself still returns false in every case). Every status but Ok
+// and NotFound means a file is there that could not be read; the model may then hold some of
+// its lines, so a front end writes nothing from it.
+enum class TReadStatus {
+    Ok,           // read whole; bytes that did not decode became U+FFFD
+    NotFound,     // nothing at the path: the model keeps what it held
+    IoError,      // the file could not be opened or read whole
+    NotAFile,     // a folder, a FIFO, a device: never read
+    NoAccess,     // no right to read it
+    OutOfMemory,  // too large to hold, or memory ran out while reading
+    NoConverter,  // the ANSI code page's converter cannot be loaded
+};
+
+// How the last SaveTempFile went (an addition beyond the host's interface, as TReadStatus).
+// On a failure the file of that name is deleted, so the host never reads its selection back.
+enum class TSaveStatus {
+    NotSaved,     // no save yet
+    Ok,           // the file holds the queue
+    OpenFailed,   // no file could be created there: no such folder, a name too long
+    IoError,      // writing, flushing or renaming failed
+    NoSpace,      // the disk or the quota is full
+    NoAccess,     // no right to write there
+    NotAFile,     // the target is a folder or another kind of file
+    OutOfMemory,  // memory ran out while encoding
+    NoConverter,  // the ANSI code page's converter cannot be loaded
+};
+
 // The exchange object: the host's drawing data as read, the command queue, and the builder.
 class TJGdata {
 public:
@@ -308,6 +336,10 @@ public:
     void S_Comment(const std::u16string& s);      // "h#" and the text
     void StopJwwGaibu();                          // discards the queue
     bool SaveTempFile(const std::u16string& fn);  // writes the queue ("hq" when empty); false in every case
+
+    // ---- beyond the host's interface: how the last file operations went
+    TReadStatus LastReadStatus() const { return lastRead_; }  // of OpenTempFile
+    TSaveStatus LastSaveStatus() const { return lastSave_; }  // of SaveTempFile
 
     // ---- command writer: attributes (mode 1 translates compact colour and line-type numbers;
     // each command is written only when its value changed or S_Init forced it)
@@ -431,6 +463,9 @@ private:
     template <class T>
     T& AddEnt(int kind, std::vector<T>& list, int& count);
     void SetEntTextType(TJwwEntText& t);  // text code, type, size and colour of a new text
+
+    TReadStatus lastRead_ = TReadStatus::NotFound;
+    TSaveStatus lastSave_ = TSaveStatus::NotSaved;
 
     // ---- reader
     void ReadTempLine(std::u16string_view line, Reading& r);  // one line of the host's file

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "gaibu/FileStatus.h"
 #include "gaibu/ModelDetail.h"
 #include "gaibu/Rules.h"
 #include "gaibu/Tokenizer.h"
@@ -78,15 +80,20 @@ struct TJGdata::Reading {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
-    if (!MyFunc::FileExist(fn)) return false;
     // Each line is read as it is decoded, so the decoded text is never held whole.
-    Reading reading{*this, {}};
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
-    const platform::ReadStatus status =
-        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, reading); });
+    platform::ReadStatus status = platform::ReadStatus::NotFound;
+    try {
+        Reading reading{*this, {}};
+        status = platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, reading); });
+    } catch (const std::bad_alloc&) {
+        lastRead_ = TReadStatus::OutOfMemory;  // a record too large to hold: a read failure
+        return false;
+    }
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
     // byte should not cost the user the whole selection.
-    if (status != platform::ReadStatus::Ok && status != platform::ReadStatus::BadBytes) return false;
+    lastRead_ = ReadStatusOf(status);
+    if (lastRead_ != TReadStatus::Ok) return false;
     MojiCode = encoding == platform::TextEncoding::Utf8;
     return false;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "gaibu/FileStatus.h"
 #include "gaibu/Rules.h"
 #include "gaibu/WriterDetail.h"
 #include "platform/Files.h"
@@ -66,9 +67,10 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     std::span<const std::u16string> lines(kEmptyQueue);
     if (n > 0) lines = std::span<const std::u16string>(t_Mem.data(), n);
     const auto encoding = MojiCode ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
-    if (platform::WriteTextFile(fn, lines, encoding) != platform::WriteStatus::Ok) {
-        if (MyFunc::FileExist(fn)) MyFunc::FileDel(fn);  // silent by design; a failed delete is ignored
-    }
+    lastSave_ = SaveStatusOf(platform::WriteTextFile(fn, lines, encoding));
+    if (lastSave_ == TSaveStatus::Ok) return false;
+    // the host must not read its own selection back as commands; a failed delete is ignored
+    if (MyFunc::FileExist(fn)) MyFunc::FileDel(fn);
     return false;
 }
 

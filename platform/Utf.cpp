@@ -205,4 +205,24 @@ bool PathToBytes(std::u16string_view path, std::string& native) {
     return true;
 }
 
+std::vector<std::u16string> ArgumentsFromWide(int argc, const wchar_t* const* argv) {
+    std::vector<std::u16string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring_view a(argv[i]);
+        args.emplace_back(a.begin(), a.end());  // wchar_t is a UTF-16 unit on Windows
+    }
+    return args;
+}
+
+std::vector<std::u16string> ArgumentsFromUtf8(int argc, const char* const* argv, int& badIndex) {
+    std::vector<std::u16string> args;
+    badIndex = 0;
+    for (int i = 1; i < argc; ++i) {
+        bool ok = true;
+        args.push_back(Utf8ToUtf16(argv[i], ok));
+        if (!ok && badIndex == 0) badIndex = i;
+    }
+    return args;
+}
+
 }  // namespace platform

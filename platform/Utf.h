@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -24,5 +25,10 @@ std::u16string PathFromBytes(std::string_view bytes);
 // U+DCFF become their byte again. False, with native unspecified, for a NUL or any other lone
 // surrogate, which no POSIX path holds.
 bool PathToBytes(std::u16string_view path, std::string& native);
+
+// A program's arguments after its name. Windows hands them over in UTF-16 (wmain); POSIX as
+// bytes, which must be UTF-8: badIndex is then the first argument that is not, or 0.
+std::vector<std::u16string> ArgumentsFromWide(int argc, const wchar_t* const* argv);
+std::vector<std::u16string> ArgumentsFromUtf8(int argc, const char* const* argv, int& badIndex);
 
 }  // namespace platform

@@ -106,24 +106,16 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
 #if defined(_WIN32)
 // Windows hands over the arguments in UTF-16 (linked with -municode).
 int wmain(int argc, wchar_t** argv) {
-    std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) {
-        const std::wstring a(argv[i]);
-        args.emplace_back(a.begin(), a.end());
-    }
-    return Run(args, stdout, stderr);
+    return Run(platform::ArgumentsFromWide(argc, argv), stdout, stderr);
 }
 #else
 int main(int argc, char** argv) {
-    std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) {
-        bool ok = true;
-        args.push_back(platform::Utf8ToUtf16(argv[i], ok));
-        if (!ok) {
-            std::fprintf(stderr, "velka-svg: argument %d is not UTF-8\n", i);
-            Print(stderr, kUsage);
-            return kBadUsage;
-        }
+    int bad = 0;
+    const std::vector<std::u16string> args = platform::ArgumentsFromUtf8(argc, argv, bad);
+    if (bad != 0) {
+        std::fprintf(stderr, "velka-svg: argument %d is not UTF-8\n", bad);
+        Print(stderr, kUsage);
+        return kBadUsage;
     }
     return Run(args, stdout, stderr);
 }

@@ -1,19 +1,56 @@
 #!/usr/bin/env bash
-# Builds the exchange-file reader's fuzz target (clang, libFuzzer, ASan, UBSan) in build/fuzz and
-# runs it on the seed corpus for a bounded time. Exits non-zero on any finding.
-# Usage: scripts/fuzz.sh [seconds]   (default 60; a long run: FUZZ_SEED=$RANDOM scripts/fuzz.sh 3600)
+# Builds the fuzz targets (clang, libFuzzer, ASan, UBSan) in build/fuzz and runs them on their
+# seed corpora for a bounded time. Exits non-zero on any finding.
+# Usage: scripts/fuzz.sh [seconds] [target]
+#   no target: the exchange-file reader for the given seconds (default 60), then the whole
+#   pipeline and the settings file reader for half of that each
+#   target: reader, pipeline or settings alone, for the given seconds
+# A long run: FUZZ_SEED=$RANDOM scripts/fuzz.sh 3600 pipeline
 # The seed is fixed unless FUZZ_SEED says otherwise, so a short run repeats what was explored before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
+only=${2:-}
+case "$only" in
+  ""|reader|pipeline|settings) ;;
+  *) echo "usage: scripts/fuzz.sh [seconds] [reader|pipeline|settings]" >&2; exit 64 ;;
+esac
 jobs=$(nproc 2>/dev/null || echo 2)
+(( jobs > 8 )) && jobs=8  # a shared machine
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
-# New inputs go to build/fuzz/corpus; the seeds in tests/fuzz/corpus are only read.
-mkdir -p build/fuzz/corpus build/fuzz/artifacts
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
-build/fuzz/tests/fuzz/reader_fuzz build/fuzz/corpus tests/fuzz/corpus \
-  -dict=tests/fuzz/reader.dict -seed="${FUZZ_SEED:-20261222}" -max_total_time="$seconds" -timeout=10 -max_len=65536 \
-  -rss_limit_mb=2048 -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1
+# The targets' files go to a folder of this run, removed at the end whatever the targets leave.
+# The pipeline flushes every file it saves to the disk: a folder in memory keeps it fast.
+base=${TMPDIR:-/tmp}
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then base=/dev/shm; fi
+TMPDIR=$(mktemp -d "$base/velka-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
+
+# run TARGET SECONDS NEW-CORPUS SEED-CORPUS... [-- LIBFUZZER-OPTIONS...]
+# New inputs go to the folder under build/fuzz; the seeds in tests/fuzz are only read.
+run() {
+  local target=$1 time=$2
+  shift 2
+  mkdir -p build/fuzz/artifacts "$1"
+  echo "== ${target}_fuzz for ${time} s"
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
+  "build/fuzz/tests/fuzz/${target}_fuzz" "$@" \
+    -seed="${FUZZ_SEED:-20261222}" -max_total_time="$time" -timeout=10 -max_len=65536 \
+    -rss_limit_mb=2048 -artifact_prefix="build/fuzz/artifacts/${target}-" -print_final_stats=1
+}
+
+others=$(( seconds / 2 > 0 ? seconds / 2 : 1 ))  # the pipeline's and the settings' share of a full run
+[[ -n "$only" ]] && others=$seconds
+if [[ -z "$only" || "$only" == reader ]]; then
+  run reader "$seconds" build/fuzz/corpus tests/fuzz/corpus -dict=tests/fuzz/reader.dict
+fi
+if [[ -z "$only" || "$only" == pipeline ]]; then
+  run pipeline "$others" build/fuzz/corpus-pipeline tests/fuzz/corpus \
+    tests/fuzz/corpus-pipeline -dict=tests/fuzz/reader.dict
+fi
+if [[ -z "$only" || "$only" == settings ]]; then
+  run settings "$others" build/fuzz/corpus-settings tests/fuzz/corpus-settings
+fi

@@ -46,7 +46,7 @@ bash scripts/consumer-test.sh
 step "the Windows release zip, unpacked and run"
 bash scripts/release-test.sh
 
-step "fuzz: the exchange-file reader for a bounded time"
+step "fuzz: the reader, the whole pipeline and the settings file, each for a bounded time"
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 step "all tests passed"

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AllocationLimit.h"
 #include "AppTestSupport.h"
 #include "TestFiles.h"
 
@@ -349,6 +351,157 @@ TEST_F(Form, FindsTheFilesWhateverTheCurrentFolder) {
     EXPECT_EQ(ReadBytes(Exchange()), ExampleAnswer(kGothic932));
     EXPECT_TRUE(fs::exists(Dat()));
     EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+}
+
+// ---- files that cannot be read or written
+
+using JwwGaibu::TReadStatus;
+using JwwGaibu::TSaveStatus;
+
+class Failures : public Form {
+protected:
+    // OK on a form whose exchange file could not be read: it closes as Cancel does, so the
+    // host's file and the text type of the last OK stay, while the other settings are saved.
+    void ExpectOkClosesAsCancel(TForm1& form, const std::string& what) {
+        const int closes = host.closes;
+        form.Left = 30;
+        form.Edit4.Text = u"7";
+        form.ComboBox3.SetItemIndex(8);
+        form.Button1Click();
+        EXPECT_EQ(host.closes, closes + 1) << what;
+        EXPECT_FALSE(form.OKflag) << what;
+        form.FormClose();
+        EXPECT_EQ(form.ExchangeSave, TSaveStatus::NotSaved) << what;
+        EXPECT_EQ(form.SettingsSave, TSaveStatus::Ok) << what;
+        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+                                        CrLf({"30", "20", "1", "2", "3", "1", "", "", "7", "2", "2"}))
+            << what;
+    }
+    void PutKnownSettings() const { PutSettings({"10", "20", "1", "2", "3", "1", "", "", "0.5", "2", "2"}); }
+};
+
+#if !defined(_WIN32)
+TEST_F(Failures, AnExchangeFileThatIsNoRegularFileIsLeftAlone) {
+    const struct {
+        const char* what;
+        bool fifo;  // else a link to a device
+    } cases[] = {
+        {"a device", false},
+        {"a FIFO", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(Exchange());
+        if (c.fifo) {
+            const std::string make = "mkfifo '" + Exchange().string() + "'";
+            ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        } else {
+            fs::create_symlink("/dev/null", Exchange());
+        }
+        PutKnownSettings();
+        TForm1 form(&host, Exe());
+        form.FormShow();
+        EXPECT_TRUE(form.ExchangeUnreadable()) << c.what;
+        ExpectOkClosesAsCancel(form, c.what);
+        EXPECT_FALSE(fs::is_regular_file(Exchange())) << c.what << ": still what it was";
+    }
+}
+#endif
+
+TEST_F(Failures, MemoryRunningOutWhileReadingIsAReadFailure) {
+    // one block of points fits, the second does not: the reader's own lists run out
+    const std::size_t limit = 1000 * sizeof(JwwGaibu::TJwwEntPnt) + 1;
+    std::string points;
+    for (int i = 0; i < 1001; ++i) points += "pt 0 0\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        bool inReader;  // the allocation that fails is the line handler's, not the file's
+    } cases[] = {
+        {"a point per line", points, true},
+        {"one long text", "ch 1 2 3 4 \"" + std::string(2 * limit, 'x') + "\r\n", false},
+    };
+    for (const auto& c : cases) {
+        PutExchange(c.file);
+        PutKnownSettings();
+        TForm1 form(&host, Exe());
+        {
+            const testing_support::AllocationLimit cap(limit);
+            EXPECT_NO_THROW(form.FormShow()) << c.what;
+        }
+        if (c.inReader) {
+            EXPECT_EQ(form.ExchangeRead, TReadStatus::OutOfMemory) << c.what;
+        }
+        EXPECT_TRUE(form.ExchangeUnreadable()) << c.what;
+        ASSERT_EQ(form.ComboBox3.Items.size(), 11u) << c.what << ": the dialog still shows";
+        ExpectOkClosesAsCancel(form, c.what);
+        EXPECT_EQ(ReadBytes(Exchange()), c.file) << c.what << ": no command written";
+    }
+}
+
+TEST_F(Failures, AMissingExchangeFileIsNoFailure) {
+    TForm1 form(&host, Exe());
+    form.FormShow();
+    EXPECT_EQ(form.ExchangeRead, TReadStatus::NotFound);
+    EXPECT_FALSE(form.ExchangeUnreadable());
+    form.Button1Click();
+    form.FormClose();
+    EXPECT_EQ(form.ExchangeSave, TSaveStatus::Ok);
+    EXPECT_TRUE(fs::exists(Exchange()));
+}
+
+// Savers and writers that fail as the real ones do: a failed exchange save leaves no file, a
+// failed settings write leaves the old file whole.
+TSaveStatus SaveFindsTheDiskFull(JwwGaibu::TJGdata&, const std::u16string& path) {
+    MyFunc::FileDel(path);
+    return TSaveStatus::NoSpace;
+}
+platform::WriteStatus WriteFailsCreating(const std::u16string&, std::span<const std::u16string>,
+                                         platform::TextEncoding) {
+    return platform::WriteStatus::OpenFailed;
+}
+
+TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
+    const struct {
+        const char* what;
+        TExchangeSaver saver;
+        TTextWriter writer;
+        bool ok;
+        TSaveStatus exchange, settings;
+    } cases[] = {
+        {"OK, the exchange file fails", &SaveFindsTheDiskFull, &platform::WriteTextFile, true,
+         TSaveStatus::NoSpace, TSaveStatus::Ok},
+        {"OK, the settings fail", &SaveExchangeFile, &WriteFailsCreating, true, TSaveStatus::Ok,
+         TSaveStatus::OpenFailed},
+        {"Cancel, the settings fail", &SaveExchangeFile, &WriteFailsCreating, false,
+         TSaveStatus::NotSaved, TSaveStatus::OpenFailed},
+    };
+    for (const auto& c : cases) {
+        PutExchange(ExampleFile(kGothic932));
+        PutSettings({"10", "20", "0", "0", "0", "1", "", "", "0.5", "2", "2"});
+        const std::string settings = ReadBytes(Dat());
+        TForm1 form(&host, Exe());
+        form.ExchangeSaver = c.saver;
+        form.SettingsWriter = c.writer;
+        form.FormShow();
+        form.Left = 30;
+        c.ok ? form.Button1Click() : form.Button2Click();
+        form.FormClose();
+        EXPECT_EQ(form.ExchangeSave, c.exchange) << c.what;
+        EXPECT_EQ(form.SettingsSave, c.settings) << c.what;
+        if (c.exchange == TSaveStatus::NoSpace) {
+            EXPECT_FALSE(fs::exists(Exchange())) << c.what;
+        } else {
+            EXPECT_EQ(ReadBytes(Exchange()), c.ok ? ExampleAnswer(kGothic932) : ExampleFile(kGothic932))
+                << c.what;
+        }
+        if (c.settings == TSaveStatus::Ok) {
+            EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+                                            CrLf({"30", "20", "0", "0", "0", "1", "", "", "0.5", "2", "2"}))
+                << c.what;
+        } else {
+            EXPECT_EQ(ReadBytes(Dat()), settings) << c.what << ": kept whole";
+        }
+    }
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // hdim from the outside: the built executable run on real files in temporary folders.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AllocationLimit.h"
 #include "AppTestSupport.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
+#include "app/Hdim.h"
 #include "platform/Files.h"
 #include "platform/Region.h"
+#include "platform/Utf.h"
 
 namespace fs = std::filesystem;
 using app_testing::CrLf;
@@ -246,6 +251,193 @@ TEST_F(Hdim, FindsItsFilesBesideItselfWhateverTheCurrentFolder) {
     EXPECT_EQ(ReadBytes(app / "JWC_TEMP.TXT"), ExampleAnswer(kGothic932));
     EXPECT_EQ(ReadBytes(app / "hdim.dat"), kDefaultSettings);  // the executable's path with .dat
     EXPECT_TRUE(fs::is_empty(Io()));  // nothing in the current folder
+}
+
+// The one line a failed run prints: it names every file given and says why.
+void ExpectOneLineNaming(const ProgramRun& run, std::initializer_list<std::string_view> parts,
+                         const std::string& what) {
+    EXPECT_EQ(run.exitCode, 1) << what;
+    ASSERT_FALSE(run.err.empty()) << what;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << what << ": one line: " << run.err;
+    EXPECT_EQ(run.err.rfind("hdim: cannot ", 0), 0u) << what << ": " << run.err;
+    for (std::string_view p : parts) {
+        EXPECT_NE(run.err.find(p), std::string::npos) << what << ": " << run.err;
+    }
+}
+
+TEST_F(Hdim, ALineBreakTypedIntoABoxStaysInItsLine) {
+    PutExample();
+    const ProgramRun first = Run({"--set", "Edit4=0\n-1", "--set", "Edit2=a\r\nb", "--cancel"});
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(ReadBytes(Dat()), Settings({"50", "50", "0", "0", "0", "1", "ab", "", "0-1", "2", "2"}));
+    const ProgramRun second = Run({});
+    EXPECT_EQ(second.exitCode, 0) << second.err << ": the next run reads eleven sound lines";
+}
+
+TEST_F(Hdim, ADirThatIsNoFolderFailsAtOnce) {
+    const fs::path file = Io() / "file";
+    WriteBytes(file, "x");
+    const struct {
+        const char* what;
+        fs::path dir;
+        const char* reason;
+    } cases[] = {
+        {"a file", file, "not a folder"},
+        {"a missing folder", Io() / "missing", "no such folder"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunRaw({"--dir", c.dir.string()});
+        ExpectOneLineNaming(run, {c.dir.filename().string(), c.reason}, c.what);
+        EXPECT_EQ(ReadBytes(file), "x") << c.what;
+        EXPECT_FALSE(fs::exists(Io() / "missing")) << c.what;
+    }
+}
+
+// Things at the exchange file's path that are no file to read.
+void MakeFolder(const fs::path& p) { fs::create_directory(p); }
+#if !defined(_WIN32)
+void MakeDevice(const fs::path& p) { fs::create_symlink("/dev/null", p); }
+void MakeFifo(const fs::path& p) {
+    const std::string make = "mkfifo '" + p.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+}
+#endif
+
+TEST_F(Hdim, AnExchangeFileThatCannotBeReadIsNamedAndLeftAlone) {
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+        std::vector<std::string> args;
+    } cases[] = {
+        {"a folder, OK", &MakeFolder, {}},
+#if !defined(_WIN32)
+        {"a device, OK", &MakeDevice, {}},
+        {"a FIFO, OK", &MakeFifo, {}},
+        {"a FIFO, Cancel", &MakeFifo, {"--cancel"}},
+#endif
+    };
+    for (const auto& c : cases) {
+        fs::remove(Exchange());
+        fs::remove(Dat());
+        c.make(Exchange());
+        const ProgramRun run = Run(c.args);
+        ExpectOneLineNaming(run, {Exchange().string() + ": "}, c.what);
+        EXPECT_FALSE(fs::is_regular_file(Exchange())) << c.what << ": still what it was";
+        EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings) << c.what << ": the settings are still saved";
+    }
+}
+
+// ---- hdim in this process, with write faults injected
+
+// What the real savers leave after a full disk or a write error: no exchange file, the old
+// settings file whole.
+JwwGaibu::TSaveStatus ExchangeDiskFull(JwwGaibu::TJGdata&, const std::u16string& path) {
+    MyFunc::FileDel(path);
+    return JwwGaibu::TSaveStatus::NoSpace;
+}
+platform::WriteStatus SettingsWriteError(const std::u16string&, std::span<const std::u16string>,
+                                       platform::TextEncoding) {
+    return platform::WriteStatus::IoError;
+}
+
+class HdimHere : public Hdim {
+protected:
+    ProgramRun RunHere(std::vector<std::string> args, const Unit1::THdimWriters& writers) const {
+        args.insert(args.begin(), {"--dir", Files().string()});
+        std::vector<std::u16string> wide;
+        for (const std::string& a : args) {
+            bool ok = false;
+            wide.push_back(platform::Utf8ToUtf16(a, ok));
+        }
+        const fs::path outPath = Io() / "out.txt";
+        const fs::path errPath = Io() / "err.txt";
+        std::FILE* out = std::fopen(outPath.string().c_str(), "wb");
+        std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
+        ProgramRun run;
+        run.exitCode = Unit1::RunHdim(wide, out, err, writers);
+        std::fclose(out);
+        std::fclose(err);
+        run.out = ReadBytes(outPath);
+        run.err = ReadBytes(errPath);
+        return run;
+    }
+};
+
+TEST_F(HdimHere, FailedWritesAreNamedAndWhatCouldBeWrittenIs) {
+    const std::string oldSettings = Settings({"60", "70", "0", "0", "0", "1", "", "", "0.5", "2", "2"});
+    const Unit1::THdimWriters real;
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        Unit1::THdimWriters writers;
+        bool exchangeFails, settingsFail;
+    } cases[] = {
+        {"OK", {}, real, false, false},
+        {"OK, the exchange file on a full disk", {}, {real.settings, &ExchangeDiskFull}, true, false},
+        {"OK, a write error for the settings", {}, {&SettingsWriteError, real.exchange}, false, true},
+        {"OK, both fail", {}, {&SettingsWriteError, &ExchangeDiskFull}, true, true},
+        {"Cancel, a write error for the settings", {"--cancel"}, {&SettingsWriteError, real.exchange}, false, true},
+    };
+    for (const auto& c : cases) {
+        PutExample();
+        const std::string example = ReadBytes(Exchange());
+        WriteBytes(Dat(), oldSettings);
+        const ProgramRun run = RunHere(c.args, c.writers);
+        const bool cancel = !c.args.empty();
+        if (!c.exchangeFails && !c.settingsFail) {
+            EXPECT_EQ(run.exitCode, 0) << c.what;
+            EXPECT_EQ(run.err, "") << c.what;
+        } else {
+            std::vector<std::string> parts;
+            if (c.exchangeFails) parts.push_back("cannot write " + Exchange().string() + ": no space left on the disk");
+            if (c.settingsFail) parts.push_back("cannot write " + Dat().string() + ": input/output error");
+            ExpectOneLineNaming(run, {}, c.what);
+            for (const std::string& p : parts) {
+                EXPECT_NE(run.err.find(p), std::string::npos) << c.what << ": " << run.err;
+            }
+            if (!c.exchangeFails) {
+                EXPECT_EQ(run.err.find("JWC_TEMP.TXT"), std::string::npos) << c.what << ": " << run.err;
+            }
+            if (!c.settingsFail) {
+                EXPECT_EQ(run.err.find("hdim.dat"), std::string::npos) << c.what << ": " << run.err;
+            }
+        }
+        if (c.exchangeFails) {
+            EXPECT_FALSE(fs::exists(Exchange())) << c.what << ": the host must not read its selection back";
+        } else if (cancel) {
+            EXPECT_EQ(ReadBytes(Exchange()), example) << c.what;
+        } else {
+            EXPECT_EQ(ReadBytes(Exchange()).substr(0, 5), "lg0\r\n") << c.what << ": the commands";
+        }
+        if (c.settingsFail) {
+            EXPECT_EQ(ReadBytes(Dat()), oldSettings) << c.what << ": the old settings stay whole";
+        } else {
+            EXPECT_EQ(ReadBytes(Dat()), Settings({"60", "70", "0", "0", "0", "1", "", "", "0.5", "2", "2"}))
+                << c.what;
+        }
+    }
+}
+
+// The settings are written once memory is there again.
+platform::WriteStatus WriteWithoutLimit(const std::u16string& path, std::span<const std::u16string> lines,
+                                        platform::TextEncoding encoding) {
+    testing_support::SetAllocationLimit(0);
+    return platform::WriteTextFile(path, lines, encoding);
+}
+
+TEST_F(HdimHere, MemoryRunningOutWhileReadingIsNamed) {
+    // one block of points fits, the second does not: the reader's own lists run out
+    std::string points;
+    for (int i = 0; i < 1001; ++i) points += "pt 0 0\r\n";
+    WriteBytes(Exchange(), points);
+    ProgramRun run;
+    {
+        const testing_support::AllocationLimit cap(1000 * sizeof(JwwGaibu::TJwwEntPnt) + 1);
+        run = RunHere({}, {&WriteWithoutLimit, &Unit1::SaveExchangeFile});
+    }
+    ExpectOneLineNaming(run, {"cannot read " + Exchange().string() + ": not enough memory"}, "points");
+    EXPECT_EQ(ReadBytes(Exchange()), points);
+    EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
 }
 
 }  // namespace

@@ -10,10 +10,14 @@
 
 #include "ScopedSeparators.h"
 #include "TestFiles.h"
+#include "fuzz/ModelDescription.h"
 #include "platform/Keyboard.h"
 #include "util/MyFunc.h"
 
 using namespace JwwGaibu;
+using testing_support::AfterEntAll;
+using testing_support::AfterEntAllp;
+using testing_support::AsRead;
 
 namespace {
 
@@ -92,194 +96,6 @@ const char kBody[] =
     "#\r\n"
     "lc2\r\n"
     "ci 3 3 3\r\n";
-
-// Writes what the commands carry of an entity, one field after another.
-class Description {
-public:
-    Description& operator<<(const char* s) {
-        out_ += s;
-        return *this;
-    }
-    Description& operator<<(int v) {
-        out_ += ' ';
-        out_ += std::to_string(v);
-        return *this;
-    }
-    Description& operator<<(double v) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, " %.17g", v);
-        out_ += buf;
-        return *this;
-    }
-    Description& operator<<(const std::u16string& s) {
-        out_ += " \"";
-        for (char16_t c : s) {
-            if (c >= 0x20 && c < 0x7F) {
-                out_ += static_cast<char>(c);
-            } else {
-                char buf[12];
-                std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
-                out_ += buf;
-            }
-        }
-        out_ += '"';
-        return *this;
-    }
-    // The attribute fields the commands carry for a kind: layer group, layer, colour and flags always;
-    // line type and width only for kinds that write them.
-    Description& Attr(const TJwwEntAttr& a, bool ltp, bool wid) {
-        *this << " g" << a.LGrp << " l" << a.Lay << " c" << a.Col << " f" << a.Attr;
-        if (ltp) *this << " t" << a.Ltp;
-        if (wid) *this << " w" << a.Wid;
-        return *this;
-    }
-    // A solid's RGB colour is carried only when its line colour is 10.
-    Description& SolidColour(const TJwwEntAttr& a, int color) {
-        if (a.Col == 10) *this << " rgb" << color;
-        return *this;
-    }
-    Description& Text(const TJwwEntText& t) {
-        return *this << " no" << t.no << " cc" << t.cc << " cn" << t.cn << t.mw << t.mh << t.md << " at" << t.x1
-                     << t.y1 << " dir" << t.x2 << t.y2 << t.fo << t.st;
-    }
-    std::string str() const { return out_; }
-
-private:
-    std::string out_;
-};
-
-// What the commands carry of the entity at position pos; the curve number as given.
-std::string Describe(const TJGdata& jg, int pos, int crv) {
-    const int i = jg.EntNo[pos].no;
-    Description d;
-    switch (jg.EntNo[pos].yn) {
-        case kKindLine: {
-            const TJwwEntLine& e = jg.EntLine[i];
-            d << "line";
-            d.Attr(e.att, true, true) << " crv" << crv << e.x1 << e.y1 << e.x2 << e.y2;
-            break;
-        }
-        case kKindCircle: {
-            const TJwwEntCircle& e = jg.EntCirc[i];
-            d << "circle";
-            d.Attr(e.att, true, true) << e.cx << e.cy << e.cr;
-            break;
-        }
-        case kKindArc: {
-            const TJwwEntArc& e = jg.EntArc[i];
-            d << "arc";
-            d.Attr(e.att, true, true) << e.cx << e.cy << e.cr << e.sa << e.ea << e.he << e.ka;
-            break;
-        }
-        case kKindText:
-            d << "text";
-            d.Attr(jg.EntText[i].att, false, false).Text(jg.EntText[i]);
-            break;
-        case kKindPoint: {
-            const TJwwEntPnt& e = jg.EntPnt[i];
-            d << "point";
-            d.Attr(e.att, false, true) << e.px << e.py;
-            break;
-        }
-        case kKindMark: {
-            const TJwwEntMark& e = jg.EntMark[i];
-            d << "mark";
-            d.Attr(e.att, false, true) << e.px << e.py << e.bai << e.ang << e.cod;
-            break;
-        }
-        case kKindDim: {
-            const TJwwEntDim& e = jg.EntDim[i];
-            d << "dim";
-            d.Attr(e.att, false, false) << " line";
-            d.Attr(e.lin.att, true, true) << e.lin.x1 << e.lin.y1 << e.lin.x2 << e.lin.y2 << " text";
-            d.Attr(e.txt.att, false, false).Text(e.txt);
-            break;
-        }
-        case kKindSolid2: {
-            const TJwwEntSld2& e = jg.EntSld2[i];
-            d << "sl2";
-            d.Attr(e.att, false, true).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2;
-            break;
-        }
-        case kKindSolid3: {
-            const TJwwEntSld3& e = jg.EntSld3[i];
-            d << "sl3";
-            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2 << e.x3
-                                                                      << e.y3;
-            break;
-        }
-        case kKindSolid4: {
-            const TJwwEntSld4& e = jg.EntSld4[i];
-            d << "sl4";
-            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2 << e.x3
-                                                                      << e.y3 << e.x4 << e.y4;
-            break;
-        }
-        case kKindSolidC:
-        case kKindSolidE: {
-            const bool e13 = jg.EntNo[pos].yn == kKindSolidE;
-            const TJwwEntSldC& e = e13 ? jg.EntSldE[i] : jg.EntSldC[i];
-            d << (e13 ? "se" : "sc");
-            d.Attr(e.att, false, e13).SolidColour(e.att, e.Color) << e.cx << e.cy << e.cr << e.he << e.ka << e.sa
-                                                                    << e.da << e.fl;
-            break;
-        }
-        case kKindSolidO:
-        case kKindSolidG: {
-            const bool g = jg.EntNo[pos].yn == kKindSolidG;
-            const TJwwEntSldD& e = g ? jg.EntSldG[i] : jg.EntSldO[i];
-            d << (g ? "sg" : "so");
-            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.cx << e.cy << e.cr << e.he << e.ka
-                                                                      << e.sa << e.da << e.ri;
-            break;
-        }
-        default: d << "kind" << jg.EntNo[pos].yn; break;
-    }
-    return d.str();
-}
-
-int CrvAt(const TJGdata& jg, int pos) {
-    return jg.EntNo[pos].yn == kKindLine ? jg.EntLine[jg.EntNo[pos].no].CrvNo : 0;
-}
-
-// The model as read, in index order.
-std::vector<std::string> AsRead(const TJGdata& jg) {
-    std::vector<std::string> out;
-    for (int pos = 0; pos < jg.EntN; ++pos) out.push_back(Describe(jg, pos, CrvAt(jg, pos)));
-    return out;
-}
-
-// What reading S_EntAll's output must give: the same without blocks, no line in a polyline.
-std::vector<std::string> AfterEntAll(const TJGdata& jg) {
-    std::vector<std::string> out;
-    for (int pos = 0; pos < jg.EntN; ++pos) {
-        if (jg.EntNo[pos].yn != kKindBlock) out.push_back(Describe(jg, pos, 0));
-    }
-    return out;
-}
-
-// What reading S_EntAllp's output must give: the rest first, then the curves in ascending number,
-// numbered again from 1.
-std::vector<std::string> AfterEntAllp(const TJGdata& jg) {
-    std::vector<std::string> out;
-    std::vector<int> curves;
-    for (int pos = 0; pos < jg.EntN; ++pos) {
-        const int crv = CrvAt(jg, pos);
-        if (crv > 0) {
-            curves.push_back(crv);
-        } else if (jg.EntNo[pos].yn != kKindBlock) {
-            out.push_back(Describe(jg, pos, 0));
-        }
-    }
-    std::sort(curves.begin(), curves.end());
-    curves.erase(std::unique(curves.begin(), curves.end()), curves.end());
-    for (std::size_t k = 0; k < curves.size(); ++k) {
-        for (int pos = 0; pos < jg.EntN; ++pos) {
-            if (CrvAt(jg, pos) == curves[k]) out.push_back(Describe(jg, pos, static_cast<int>(k) + 1));
-        }
-    }
-    return out;
-}
 
 class RoundTrip : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationLimit.h"
 #include "AppTestSupport.h"
 #include "TestFiles.h"
 #include "platform/Files.h"
@@ -155,33 +156,92 @@ TEST_F(SettingsFile, SurvivesASaveAndALoad) {
     EXPECT_EQ(StateOf(next), saved);
 }
 
-// Writes half of the first line, then reports a failure.
-platform::WriteStatus WriteHalfAndFail(const std::u16string& path,
-                                       std::span<const std::u16string> lines,
-                                       platform::TextEncoding) {
-    WriteBytes(path, app_testing::Utf8(lines[0]).substr(0, 1));
-    return platform::WriteStatus::IoError;
-}
-
-platform::WriteStatus FailToOpen(const std::u16string&, std::span<const std::u16string>,
-                                 platform::TextEncoding) {
+// The failures of the atomic writer: nothing created, or a temporary that is gone again.
+platform::WriteStatus FailToCreate(const std::u16string&, std::span<const std::u16string>,
+                                   platform::TextEncoding) {
     return platform::WriteStatus::OpenFailed;
 }
 
-TEST_F(SettingsFile, FailedWriteLeavesNoFile) {
-    form.SettingsWriter = &WriteHalfAndFail;
-    form.SaveDatFile();
-    EXPECT_FALSE(fs::exists(Dat())) << "the half-written file is deleted";
+platform::WriteStatus FailToWrite(const std::u16string&, std::span<const std::u16string>,
+                                  platform::TextEncoding) {
+    return platform::WriteStatus::IoError;
+}
 
-    WriteBytes(Dat(), "\xEF\xBB\xBF" "1\r\n");
-    form.SettingsWriter = &FailToOpen;
-    form.SaveDatFile();
-    EXPECT_FALSE(fs::exists(Dat())) << "the file that stayed is deleted too";
+TEST_F(SettingsFile, FailedWriteKeepsTheOldFileAsItWas) {
+    using JwwGaibu::TSaveStatus;
+    const std::string old = std::string(app_testing::kUtf8Mark) + CrLf({"7", "8", "1"});
+    const struct {
+        const char* what;
+        TTextWriter writer;
+        bool oldFile;
+        TSaveStatus status;
+    } cases[] = {
+        {"cannot create, a file was there", &FailToCreate, true, TSaveStatus::OpenFailed},
+        {"a write error, a file was there", &FailToWrite, true, TSaveStatus::IoError},
+        {"a write error, no file was there", &FailToWrite, false, TSaveStatus::IoError},
+    };
+    for (const auto& c : cases) {
+        fs::remove(Dat());
+        if (c.oldFile) WriteBytes(Dat(), old);
+        form.SettingsWriter = c.writer;
+        Disturb();
+        form.SaveDatFile();
+        EXPECT_EQ(form.SettingsSave, c.status) << c.what;
+        EXPECT_EQ(fs::exists(Dat()), c.oldFile) << c.what;
+        if (c.oldFile) {
+            EXPECT_EQ(ReadBytes(Dat()), old) << c.what;
+        }
+    }
 
     form.SettingsWriter = &platform::WriteTextFile;
     form.DatFile = dir.File(u"missing") + static_cast<char16_t>(fs::path::preferred_separator) + u"hdim.dat";
-    form.SaveDatFile();  // no such folder: nothing to write, nothing to delete
+    form.SaveDatFile();  // no such folder: nothing to write
+    EXPECT_EQ(form.SettingsSave, TSaveStatus::OpenFailed);
     EXPECT_FALSE(fs::exists(dir.Native(u"missing")));
+
+    form.DatFile = dir.File(u"hdim.dat");
+    form.SaveDatFile();
+    EXPECT_EQ(form.SettingsSave, TSaveStatus::Ok);
+}
+
+TEST_F(SettingsFile, LineBreaksInValuesAreDropped) {
+    // a line break typed or pasted into a box would otherwise shift every later line for good
+    const struct {
+        std::u16string typed;
+        std::string saved;
+    } cases[] = {
+        {u"0\n-1", "0-1"},
+        {u"a\r\nb", "ab"},
+        {u"\r", ""},
+        {u"\n\n2\r", "2"},
+        {u"x\u2028y\u0085", "x\u2028y\u0085"},  // no line break to the reader: kept
+    };
+    for (const auto& c : cases) {
+        for (TEdit* e : {&form.Edit1, &form.Edit2, &form.Edit3, &form.Edit4, &form.Edit5, &form.Edit6}) {
+            e->Text = c.typed;
+        }
+        form.SaveDatFile();
+        const std::string v = c.saved;
+        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+                                        CrLf({"50", "50", "0", "0", "0", v, v, v, v, v, v}))
+            << app_testing::Utf8(c.typed);
+        TForm1 next;
+        next.DatFile = form.DatFile;
+        next.OpenDatFile();
+        EXPECT_EQ(app_testing::Utf8(next.Edit6.Text), c.saved) << "read back as the sixth value";
+    }
+}
+
+TEST_F(SettingsFile, ALineTooLargeForMemoryGivesTheDefaults) {
+    WriteBytes(Dat(), std::string(app_testing::kUtf8Mark) + CrLf({"1", "2", "3", "4", "5", "6"}) +
+                          std::string(200000, 'x') + "\r\n");
+    Disturb();
+    {
+        const testing_support::AllocationLimit limit(100000);  // the line needs 400 KB as text
+        EXPECT_NO_THROW(form.OpenDatFile());
+        EXPECT_GT(testing_support::RefusedAllocations(), 0u) << "the fixture must run out";
+    }
+    EXPECT_EQ(StateOf(form), kDefaults);
 }
 
 }  // namespace

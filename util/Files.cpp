@@ -21,6 +21,7 @@ void SetRegionalSeparators(char16_t decimalSep, char16_t thousandSep) {
 }
 
 void LoadRegionalSeparators() {
+    // the platform hands over only separators that keep a number one token of one line
     const platform::Separators user = platform::UserSeparators();
     SetRegionalSeparators(user.decimal, user.thousand);
 }
