@@ -14,6 +14,10 @@
 
 #include "util/NumbersDetail.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace MyFunc {
 namespace {
 
@@ -244,11 +248,8 @@ Rounded RoundCommon(std::uint64_t bits) {
     const std::uint64_t m = (bits & kFractionBits) | kHiddenBit;
     const int shift = 1075 - biased;
     int k = ((biased - 1023) * 78913) >> 18;  // floor(log10 2^floor(log2 a)): floor(log10 a) is k or k + 1
-    U128 v = U128{m} * kPow10[14 - k];
-    if (v >= U128{kPow10[15]} << shift) {  // a >= 10^(k + 1)
-        ++k;
-        v = U128{m} * kPow10[14 - k];
-    }
+    k += U128{m} * kPow10[14 - k] >= U128{kPow10[15]} << shift;  // a >= 10^(k + 1)
+    const U128 v = U128{m} * kPow10[14 - k];
     auto n = static_cast<std::uint64_t>((v + (U128{1} << (shift - 1))) >> shift);  // halves up
     if (n == kPow10[15]) {  // rounded up to the next power of ten
         n = kPow10[14];
@@ -321,89 +322,175 @@ Rounded RoundExact(std::uint64_t bits) {
     return {n, k};
 }
 
-// "00" to "99", two units each.
+// "00" to "99": the two units of each pair in one 32-bit word, the first unit in its low half.
 constexpr auto kDigitPairs = [] {
-    std::array<char16_t, 200> t{};
-    for (int i = 0; i < 100; ++i) {
-        t[static_cast<std::size_t>(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
-        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
-    }
+    std::array<std::uint32_t, 100> t{};
+    for (std::uint32_t i = 0; i < 100; ++i) t[i] = (u'0' + i / 10) | (u'0' + i % 10) << 16;
     return t;
 }();
 
+// Two pairs of digits as four units, the first pair first in memory.
+std::uint64_t Pairs(std::uint32_t first, std::uint32_t second) {
+    return std::uint64_t{kDigitPairs[first]} | std::uint64_t{kDigitPairs[second]} << 32;
+}
+
 void Put2(std::uint32_t v, char16_t* out) {
-    std::memcpy(out, kDigitPairs.data() + 2 * v, 2 * sizeof(char16_t));
+    std::memcpy(out, &kDigitPairs[v], sizeof kDigitPairs[v]);
 }
 
-void Put4(std::uint32_t v, char16_t* out) {
-    Put2(v / 100, out);
-    Put2(v % 100, out + 2);
+// The exponent of the scientific notation, 5 to 324, without leading zeros.
+char16_t* PutExponent(std::uint32_t e, char16_t* o) {
+    if (e >= 100) {
+        *o++ = static_cast<char16_t>(u'0' + e / 100);
+        Put2(e % 100, o);
+        return o + 2;
+    }
+    if (e >= 10) {
+        Put2(e, o);
+        return o + 2;
+    }
+    *o = static_cast<char16_t>(u'0' + e);
+    return o + 1;
 }
 
-void Put8(std::uint32_t v, char16_t* out) {
-    Put4(v / 10000, out);
-    Put4(v % 10000, out + 4);
+// The fifteen digits of n two at a time, as the units 0 and 1 to 15 of four 64-bit words:
+// a leading '0' and then the digits.
+struct DigitWords {
+    std::uint64_t w[4];
+};
+
+DigitWords FifteenDigits(std::uint64_t n) {
+    const auto high = static_cast<std::uint32_t>(n / 100000000);  // 7 digits
+    const auto low = static_cast<std::uint32_t>(n % 100000000);   // 8 digits
+    const std::uint32_t highTop = high / 10000, highRest = high % 10000;
+    const std::uint32_t lowTop = low / 10000, lowRest = low % 10000;
+    return {{Pairs(highTop / 100, highTop % 100), Pairs(highRest / 100, highRest % 100),
+             Pairs(lowTop / 100, lowTop % 100), Pairs(lowRest / 100, lowRest % 100)}};
 }
 
-char16_t* Copy(const char16_t* from, int count, char16_t* to) {
-    std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(char16_t));
-    return to + count;
+#if defined(__SSE2__)
+
+// The units 0 to 15 as two vectors, kept in registers: the digits were written into no memory
+// they would have to be read back from.
+struct Units {
+    __m128i lo, hi;
+};
+
+// Units moved up by s places (0 <= s <= 8); what moves out of hi is lost.
+template <int S>
+Units ShiftUp(Units u) {
+    if constexpr (S == 0) {
+        return u;
+    } else {
+        return {_mm_slli_si128(u.lo, 2 * S), _mm_or_si128(_mm_slli_si128(u.hi, 2 * S), _mm_srli_si128(u.lo, 16 - 2 * S))};
+    }
+}
+
+// "0", the separator, S - 2 zeros and the digits d: the fixed-point text of a value below 1.
+template <int S>
+void WriteBelowOne(Units d, char16_t sep, char16_t* o) {
+    const Units v = ShiftUp<S>(d);
+    const __m128i index = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi16(_mm_set1_epi16(S), index), _mm_set1_epi16(u'0'));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_insert_epi16(_mm_or_si128(v.lo, lead), static_cast<short>(sep), 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), v.hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_srli_si128(d.hi, 16 - 2 * S));
 }
 
 // The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
 int WriteRounded(bool negative, Rounded r, char16_t* out) {
-    // all fifteen digits, two at a time; the significant ones end at the last nonzero one
-    char16_t d[15];
-    const auto high = static_cast<std::uint32_t>(r.n / 100000000);  // 7 digits
-    const auto low = static_cast<std::uint32_t>(r.n % 100000000);   // 8 digits
-    d[0] = static_cast<char16_t>(u'0' + high / 1000000);
-    Put2(high % 1000000 / 10000, d + 1);
-    Put4(high % 10000, d + 3);
-    Put8(low, d + 7);
-    int count = low == 0 ? 7 : 15;
+    const DigitWords words = FifteenDigits(r.n);
+    const Units padded = {_mm_set_epi64x(static_cast<long long>(words.w[1]), static_cast<long long>(words.w[0])),
+                          _mm_set_epi64x(static_cast<long long>(words.w[3]), static_cast<long long>(words.w[2]))};
+    // d: the fifteen digits as units 0 to 14, a zero unit after them
+    const Units d = {_mm_or_si128(_mm_srli_si128(padded.lo, 2), _mm_slli_si128(padded.hi, 14)),
+                     _mm_srli_si128(padded.hi, 2)};
+    const __m128i zero = _mm_set1_epi16(u'0');
+    const auto zeros = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(d.lo, zero), _mm_cmpeq_epi16(d.hi, zero))));
+    const int count = 32 - std::countl_zero(~zeros & 0x7FFFu);  // up to the last digit that is not zero
+
+    char16_t* o = out;
+    if (negative) *o++ = u'-';
+    const char16_t sep = DecimalSeparator();
+    const __m128i sepUnits = _mm_set1_epi16(static_cast<short>(sep));
+    const int k = r.k;
+    if (k >= -4 && k < 0) {
+        // "0", the separator, -k - 1 zeros and the digits
+        switch (k) {
+        case -1: WriteBelowOne<2>(d, sep, o); break;
+        case -2: WriteBelowOne<3>(d, sep, o); break;
+        case -3: WriteBelowOne<4>(d, sep, o); break;
+        default: WriteBelowOne<5>(d, sep, o); break;
+        }
+        return static_cast<int>(o - out) + 1 - k + count;
+    }
+    // the digits with the separator before digit j: j = k + 1 in fixed-point, 1 in scientific
+    const bool fixed = k >= 0 && k <= 14;
+    const int j = fixed ? k + 1 : 1;
+    const Units after = ShiftUp<1>(d);
+    const __m128i jUnits = _mm_set1_epi16(static_cast<short>(j));
+    const __m128i indexLo = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i indexHi = _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8);
+    auto blend = [&](__m128i digits, __m128i moved, __m128i index) {
+        const __m128i before = _mm_cmpgt_epi16(jUnits, index);
+        const __m128i at = _mm_cmpeq_epi16(jUnits, index);
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(before, digits), _mm_and_si128(at, sepUnits)),
+                            _mm_andnot_si128(_mm_or_si128(before, at), moved));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), blend(d.lo, after.lo, indexLo));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), blend(d.hi, after.hi, indexHi));
+    o += count > j ? count + 1 : j;  // no separator when no digit follows it
+    if (!fixed) {
+        *o++ = u'E';
+        if (k < 0) *o++ = u'-';
+        o = PutExponent(static_cast<std::uint32_t>(k < 0 ? -k : k), o);
+    }
+    return static_cast<int>(o - out);
+}
+
+#else
+
+// The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
+int WriteRounded(bool negative, Rounded r, char16_t* out) {
+    const DigitWords words = FifteenDigits(r.n);
+    char16_t padded[16];
+    std::memcpy(padded, words.w, sizeof padded);
+    const char16_t* const d = padded + 1;
+    int count = 15;
     while (d[count - 1] == u'0') --count;  // d[0] is not zero
 
     char16_t* o = out;
     if (negative) *o++ = u'-';
     const char16_t sep = DecimalSeparator();
     const int k = r.k;
-    if (k >= 0 && k <= 14) {
-        o = Copy(d, k + 1, o);  // the zeros before the point are among the fifteen digits
-        if (count > k + 1) {
-            *o++ = sep;
-            o = Copy(d + k + 1, count - k - 1, o);
-        }
-    } else if (k >= -4 && k < 0) {
+    const bool fixed = k >= 0 && k <= 14;
+    if (k >= -4 && k < 0) {
         *o++ = u'0';
         *o++ = sep;
         for (int i = 1; i < -k; ++i) *o++ = u'0';
-        o = Copy(d, count, o);
-    } else {
-        *o++ = d[0];
-        if (count > 1) {
-            *o++ = sep;
-            o = Copy(d + 1, count - 1, o);
-        }
+        for (int i = 0; i < count; ++i) *o++ = d[i];
+        return static_cast<int>(o - out);
+    }
+    const int j = fixed ? k + 1 : 1;
+    for (int i = 0; i < j; ++i) *o++ = d[i];
+    if (count > j) {
+        *o++ = sep;
+        for (int i = j; i < count; ++i) *o++ = d[i];
+    }
+    if (!fixed) {
         *o++ = u'E';
         if (k < 0) *o++ = u'-';
-        auto e = static_cast<std::uint32_t>(k < 0 ? -k : k);  // 5 to 324
-        if (e >= 100) {
-            *o++ = static_cast<char16_t>(u'0' + e / 100);
-            e %= 100;
-            Put2(e, o);
-            o += 2;
-        } else if (e >= 10) {
-            Put2(e, o);
-            o += 2;
-        } else {
-            *o++ = static_cast<char16_t>(u'0' + e);
-        }
+        o = PutExponent(static_cast<std::uint32_t>(k < 0 ? -k : k), o);
     }
     return static_cast<int>(o - out);
 }
 
+#endif
+
 int WriteSpecial(std::u16string_view text, char16_t* out) {
-    return static_cast<int>(Copy(text.data(), static_cast<int>(text.size()), out) - out);
+    std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
+    return static_cast<int>(text.size());
 }
 
 // a = m 2^q with m odd; a is finite and positive.
