@@ -47,12 +47,25 @@ void TJGdata::LineStart(std::u16string_view head) {
 }
 
 void TJGdata::LineNums(std::initializer_list<double> xs) {
+    // written side by side into a buffer with room for each number at its longest, then appended
+    // in one copy; more numbers than any command has would go in several
+    constexpr std::size_t kChunk = 8;
+    char16_t text[kChunk * (MyFunc::kDToStrMaxUnits + 1)];
+    char16_t* o = text;
+    std::size_t inChunk = 0;
     bool first = true;
     for (double x : xs) {
-        if (!first) line_.push_back(u' ');
+        if (inChunk == kChunk) {
+            line_.append(text, static_cast<std::size_t>(o - text));
+            o = text;
+            inChunk = 0;
+        }
+        if (!first) *o++ = u' ';
         first = false;
-        MyFunc::AppendDToStr(line_, x);
+        o += MyFunc::DToStrTo(x, o);
+        ++inChunk;
     }
+    line_.append(text, static_cast<std::size_t>(o - text));
 }
 
 void TJGdata::LineInt(int i) {

@@ -134,6 +134,27 @@ bool DecodeLines(std::string_view bytes, Sink sink, DecodeRest decodeRest) {
 
 constexpr std::size_t kWritePiece = 1u << 18;  // bytes WriteTextFile encodes before it writes them
 
+// Narrows the units of text below 0x80 up to the first other one into out, which has room for
+// text.size() bytes; returns how many it narrowed.
+std::size_t NarrowAscii(std::u16string_view text, char* out) {
+    const char16_t* const s = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), zero);
+        if (_mm_movemask_epi8(ascii) != 0xFFFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n && s[i] < 0x80; ++i) out[i] = static_cast<char>(s[i]);
+    return i;
+}
+
 // Encodes lines one by one as WriteTextFile writes them: the mark first in UTF-8, CR LF after
 // each line, one converter for all of them (UTF-8 is code page 65001 to it).
 class LineEncoder {
@@ -178,18 +199,36 @@ WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16st
     try {
         ReplacingFile file(path);
         if (file.Status() != WriteStatus::Ok) return file.Status();
-        // encoded and written a piece at a time, so the file's bytes are never held whole
-        std::string piece;
-        piece.reserve(2 * kWritePiece);
-        LineEncoder encoder(encoding, piece);
-        for (const std::u16string& line : lines) {
-            if (line.size() > kWritePiece) piece.reserve(piece.size() + line.size() + 2);  // a long line whole
-            encoder.Append(line, piece);
-            if (piece.size() < kWritePiece) continue;
-            if (!file.Write(piece)) return WriteStatus::IoError;
-            piece.clear();
+        // encoded and written a piece at a time, so the file's bytes are never held whole; the
+        // ASCII start of each line is narrowed straight into the piece, only the rest of a line
+        // from its first other unit goes through the encoder
+        CodePageEncoder encoder(encoding == TextEncoding::Utf8 ? kUtf8CodePage : AnsiCodePage());
+        std::string piece(2 * kWritePiece, '\0');  // its size is the room; the bytes are its first `used`
+        std::size_t used = 0;
+        if (encoding == TextEncoding::Utf8) {
+            kUtf8Mark.copy(piece.data(), kUtf8Mark.size());
+            used = kUtf8Mark.size();
         }
-        if (!file.Write(piece)) return WriteStatus::IoError;
+        std::string rest;
+        for (const std::u16string& line : lines) {
+            if (piece.size() < used + line.size() + 2) piece.resize(used + line.size() + 2);  // a long line whole
+            const std::size_t ascii = NarrowAscii(line, piece.data() + used);
+            used += ascii;
+            if (ascii < line.size()) {
+                rest.clear();
+                encoder.Append(std::u16string_view(line).substr(ascii), rest);
+                if (piece.size() < used + rest.size() + 2) piece.resize(used + rest.size() + 2);
+                rest.copy(piece.data() + used, rest.size());
+                used += rest.size();
+            }
+            piece[used] = '\r';
+            piece[used + 1] = '\n';
+            used += 2;
+            if (used < kWritePiece) continue;
+            if (!file.Write(std::string_view(piece.data(), used))) return WriteStatus::IoError;
+            used = 0;
+        }
+        if (!file.Write(std::string_view(piece.data(), used))) return WriteStatus::IoError;
         return file.Commit();
     } catch (const std::bad_alloc&) {
         return WriteStatus::IoError;  // too large to hold; the temporary file is gone
