@@ -26,6 +26,8 @@ using detail::kPow10;
 using detail::kPow10Ext;
 using U128 = unsigned __int128;
 
+constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;  // integers below it are exact doubles
+
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
@@ -619,6 +621,13 @@ double StrToD(std::u16string_view s) {
     }
     if (mant == 0) {
         r = 0.0;
+    } else if (!dropped && e == 0 && mant < kPow10[18]) {
+        r = static_cast<double>(static_cast<std::int64_t>(mant));  // exact in extended: one rounding
+    } else if (!dropped && e < 0 && e >= -3 && mant < kTwo53) {
+        // m / 10^f rounded straight to a double: with f <= 3 the quotient is never within half an
+        // extended unit of a midpoint between doubles unless it is one, so the extended rounding
+        // first changes nothing
+        r = static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
     } else if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
         // both operands exact: one correctly rounded extended operation
         const auto m = static_cast<long double>(mant);
