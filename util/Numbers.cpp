@@ -571,33 +571,30 @@ double StrToD(std::u16string_view s) {
     bool negative = false;
     if (p < end && (*p == u'+' || *p == u'-')) negative = *p++ == u'-';
 
-    // One pass over the digits and the point. The first 19 significant digits make an integer;
-    // later ones only move the exponent or, when one is not zero, ask for the exact reading.
+    // One pass over the digits and the point. Digits go into a 64-bit integer while it stays
+    // below 10^19; past that they only move the exponent or, when one is not zero, ask for the
+    // exact reading. The digits taken are a leading run of all the digits, so the value is
+    // mant 10^(integer digits - digits taken).
     const char16_t* const begin = p;
     const char16_t* point = nullptr;
     std::uint64_t mant = 0;
-    int taken = 0;            // digits in mant from its first nonzero one
-    std::int64_t exp10 = 0;   // the value is mant 10^exp10
-    bool dropped = false;     // a nonzero digit did not fit
+    std::int64_t taken = 0;
+    bool dropped = false;  // a nonzero digit did not fit
     for (; p < end; ++p) {
         const unsigned d = static_cast<unsigned>(*p) - u'0';
-        if (d <= 9) {
-            if (taken < 19) {
-                mant = mant * 10 + d;
-                taken += mant != 0;
-                exp10 -= point != nullptr;
-            } else {
-                exp10 += point == nullptr;
-                dropped = dropped || d != 0;
-            }
-        } else if (*p == u'.' && point == nullptr) {
+        if (d > 9) {
+            if (*p != u'.' || point != nullptr) break;
             point = p;
+        } else if (mant < kPow10[18]) {
+            mant = mant * 10 + d;
+            ++taken;
         } else {
-            break;
+            dropped = dropped || d != 0;
         }
     }
     const char16_t* const digitsEnd = p;
     if (digitsEnd - begin == (point != nullptr ? 1 : 0)) return 0.0;  // no digit at all
+    const std::int64_t exp10 = (point != nullptr ? point : digitsEnd) - begin - taken;
 
     std::int64_t given = 0;
     if (p < end && (*p == u'E' || *p == u'e')) {
