@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "platform/Utf.h"
 
@@ -133,6 +134,7 @@ bool DecodeLines(std::string_view bytes, Sink sink, DecodeRest decodeRest) {
 }
 
 constexpr std::size_t kWritePiece = 1u << 18;  // bytes WriteTextFile encodes before it writes them
+constexpr std::size_t kReadPiece = 1u << 20;   // bytes ReadTextLines reads before it decodes them
 
 // Narrows the units of text below 0x80 up to the first other one into out, which has room for
 // text.size() bytes; returns how many it narrowed.
@@ -188,10 +190,84 @@ TextFile ReadTextFile(const std::u16string& path) {
 }
 
 ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink) {
-    Buffer bytes;
-    const ReadStatus status = ReadFileBytes(path, bytes);
-    if (status != ReadStatus::Ok) return status;
-    return DecodeTextLines(bytes.View(), encoding, sink);
+    FileReader file(path);
+    if (file.Status() != ReadStatus::Ok) return file.Status();
+    // A piece at a time into one buffer, never the whole file: each piece is decoded up to its
+    // last line break and the rest moved to the front, for the next piece to complete.
+    bool inSink = false;  // what the sink throws is the caller's own
+    try {
+        std::size_t room = kReadPiece;
+        auto buffer = std::make_unique_for_overwrite<char[]>(room);
+        std::size_t filled = 0;
+        bool atEnd = false;
+        const auto fill = [&] {  // until the buffer is full or the file ends; false on a failure
+            while (filled < room && !atEnd) {
+                std::size_t got = 0;
+                if (!file.Read(buffer.get() + filled, room - filled, got)) return false;
+                atEnd = got == 0;
+                filled += got;
+            }
+            return true;
+        };
+        if (!fill()) return ReadStatus::IoError;
+        const std::string_view head(buffer.get(), filled);
+        if (head.starts_with(kUtf16LEMark) || head.starts_with(kUtf16BEMark)) {  // rare: read and decoded whole
+            std::string whole(head);
+            while (!atEnd) {
+                filled = 0;
+                if (!fill()) return ReadStatus::IoError;
+                whole.append(buffer.get(), filled);
+            }
+            return DecodeTextLines(whole, encoding, sink);
+        }
+        const auto handOver = [&](std::u16string_view line) {
+            inSink = true;
+            sink(line);
+            inSink = false;
+        };
+        const bool utf8 = head.starts_with(kUtf8Mark);
+        encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi;
+        std::optional<CodePageDecoder> decoder;
+        if (!utf8) decoder.emplace(AnsiCodePage());
+        bool ok = true;
+        const auto decode = [&](std::string_view bytes) {
+            if (utf8) {
+                ok = DecodeLines(bytes, handOver, AppendUtf8ToUtf16) && ok;
+            } else {
+                ok = DecodeLines(bytes, handOver, [&decoder](std::string_view rest, std::u16string& out) {
+                    return decoder->Append(rest, out);
+                }) && ok;
+            }
+        };
+        std::size_t start = utf8 ? kUtf8Mark.size() : 0;
+        for (;;) {
+            const std::string_view data(buffer.get() + start, filled - start);
+            if (atEnd) {
+                decode(data);
+                break;
+            }
+            // the lines up to the last break; a CR at the very end waits, as an LF may follow it
+            std::size_t cut = data.size();
+            while (cut > 0 && !(data[cut - 1] == '\n' || (data[cut - 1] == '\r' && cut < data.size()))) --cut;
+            if (cut > 0) {
+                decode(data.substr(0, cut));
+                std::memmove(buffer.get(), data.data() + cut, data.size() - cut);
+                filled = data.size() - cut;
+            } else {  // a line longer than the buffer: a larger one
+                room *= 2;
+                auto larger = std::make_unique_for_overwrite<char[]>(room);
+                std::memcpy(larger.get(), data.data(), data.size());
+                buffer = std::move(larger);
+                filled = data.size();
+            }
+            start = 0;
+            if (!fill()) return ReadStatus::IoError;
+        }
+        return ok ? ReadStatus::Ok : ReadStatus::BadBytes;
+    } catch (const std::bad_alloc&) {
+        if (inSink) throw;
+        return ReadStatus::IoError;  // a line too long to hold
+    }
 }
 
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,

@@ -227,6 +227,46 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     }
 }
 
+struct FileReader::State {
+    FileDescriptor fd{-1};
+    ReadStatus status = ReadStatus::NotFound;
+};
+
+FileReader::FileReader(const std::u16string& path) : state_(new State) {
+    std::string native;
+    if (!NativePath(path, native)) return;
+    // O_NONBLOCK: a FIFO must not hold the open; it is refused below
+    FileDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) {
+        state_->status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound : ReadStatus::IoError;
+        return;
+    }
+    struct stat info {};
+    if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        state_->status = S_ISDIR(info.st_mode) ? ReadStatus::NotFound : ReadStatus::IoError;
+        return;
+    }
+    state_->fd = std::move(fd);
+    state_->status = ReadStatus::Ok;
+}
+
+FileReader::~FileReader() = default;
+
+ReadStatus FileReader::Status() const { return state_->status; }
+
+bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
+    got = 0;
+    if (state_->status != ReadStatus::Ok) return false;
+    for (;;) {
+        const ssize_t n = read(state_->fd.Get(), out, size);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (errno != EINTR) return false;
+    }
+}
+
 struct ReplacingFile::State {
     std::string target;
     std::string temporary;

@@ -202,6 +202,44 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     }
 }
 
+struct FileReader::State {
+    FileHandle file{INVALID_HANDLE_VALUE};
+    ReadStatus status = ReadStatus::NotFound;
+};
+
+FileReader::FileReader(const std::u16string& path) : state_(new State) {
+    if (!ValidPath(path)) return;
+    FileHandle handle(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!handle.Valid()) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                             error == ERROR_INVALID_NAME || IsFolder(path);
+        state_->status = missing ? ReadStatus::NotFound : ReadStatus::IoError;
+        return;
+    }
+    if (GetFileType(handle.Get()) != FILE_TYPE_DISK) {  // a device or a pipe
+        state_->status = ReadStatus::IoError;
+        return;
+    }
+    state_->file = std::move(handle);
+    state_->status = ReadStatus::Ok;
+}
+
+FileReader::~FileReader() = default;
+
+ReadStatus FileReader::Status() const { return state_->status; }
+
+bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
+    got = 0;
+    if (state_->status != ReadStatus::Ok) return false;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kIoChunk));
+    DWORD n = 0;
+    if (!ReadFile(state_->file.Get(), out, want, &n, nullptr)) return false;
+    got = n;
+    return true;
+}
+
 struct ReplacingFile::State {
     std::u16string target;
     std::u16string temporary;
