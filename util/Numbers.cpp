@@ -355,15 +355,16 @@ char16_t* PutExponent(std::uint32_t e, char16_t* o) {
     return o + 1;
 }
 
-// The fifteen digits of n two at a time, as the units 0 and 1 to 15 of four 64-bit words:
-// a leading '0' and then the digits.
+// The fifteen digits of n two at a time and a '0' after them, as sixteen units in four 64-bit
+// words: the digits of 10 n, which has sixteen.
 struct DigitWords {
     std::uint64_t w[4];
 };
 
 DigitWords FifteenDigits(std::uint64_t n) {
-    const auto high = static_cast<std::uint32_t>(n / 100000000);  // 7 digits
-    const auto low = static_cast<std::uint32_t>(n % 100000000);   // 8 digits
+    const std::uint64_t tenfold = 10 * n;
+    const auto high = static_cast<std::uint32_t>(tenfold / 100000000);  // 8 digits
+    const auto low = static_cast<std::uint32_t>(tenfold % 100000000);   // 8 digits, the last a 0
     const std::uint32_t highTop = high / 10000, highRest = high % 10000;
     const std::uint32_t lowTop = low / 10000, lowRest = low % 10000;
     return {{Pairs(highTop / 100, highTop % 100), Pairs(highRest / 100, highRest % 100),
@@ -402,11 +403,9 @@ void WriteBelowOne(Units d, char16_t sep, char16_t* o) {
 // The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
 int WriteRounded(bool negative, Rounded r, char16_t* out) {
     const DigitWords words = FifteenDigits(r.n);
-    const Units padded = {_mm_set_epi64x(static_cast<long long>(words.w[1]), static_cast<long long>(words.w[0])),
-                          _mm_set_epi64x(static_cast<long long>(words.w[3]), static_cast<long long>(words.w[2]))};
-    // d: the fifteen digits as units 0 to 14, a zero unit after them
-    const Units d = {_mm_or_si128(_mm_srli_si128(padded.lo, 2), _mm_slli_si128(padded.hi, 14)),
-                     _mm_srli_si128(padded.hi, 2)};
+    // d: the fifteen digits as units 0 to 14, a '0' after them
+    const Units d = {_mm_set_epi64x(static_cast<long long>(words.w[1]), static_cast<long long>(words.w[0])),
+                     _mm_set_epi64x(static_cast<long long>(words.w[3]), static_cast<long long>(words.w[2]))};
     const __m128i zero = _mm_set1_epi16(u'0');
     const auto zeros = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(d.lo, zero), _mm_cmpeq_epi16(d.hi, zero))));
@@ -456,9 +455,8 @@ int WriteRounded(bool negative, Rounded r, char16_t* out) {
 // The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
 int WriteRounded(bool negative, Rounded r, char16_t* out) {
     const DigitWords words = FifteenDigits(r.n);
-    char16_t padded[16];
-    std::memcpy(padded, words.w, sizeof padded);
-    const char16_t* const d = padded + 1;
+    char16_t d[16];
+    std::memcpy(d, words.w, sizeof d);
     int count = 15;
     while (d[count - 1] == u'0') --count;  // d[0] is not zero
 
