@@ -286,9 +286,10 @@ double NumbersAlone(const std::vector<Entity>& list, std::size_t& units) {
     units = 0;
     for (const Entity& e : list) {
         const int n = NumbersOf(e);
-        for (int i = 0; i < n; ++i) units += MyFunc::DToStr(e.v[i % 8]).size();
+        char16_t text[MyFunc::kDToStrMaxUnits];
+        for (int i = 0; i < n; ++i) units += static_cast<std::size_t>(MyFunc::DToStrTo(e.v[i % 8], text));
         if (e.kind >= 77 && e.kind < 85) {  // polylines write their shared ends twice
-            for (int i = 0; i < n; ++i) units += MyFunc::DToStr(e.v[i]).size();
+            for (int i = 0; i < n; ++i) units += static_cast<std::size_t>(MyFunc::DToStrTo(e.v[i], text));
         }
     }
     return Seconds(Clock::now() - t0);
@@ -373,7 +374,7 @@ Times Measure(const fs::path& folder, const std::vector<Entity>& list, bool utf8
 
 void Report(const char* name, const Times& t) {
     std::printf("%s: %d lines, %zu bytes\n", name, t.lines, t.bytes);
-    std::printf("  queue %7.1f ms (DToStr of its numbers alone: %.1f ms)   save %7.1f ms\n", t.queue * 1e3,
+    std::printf("  queue %7.1f ms (DToStrTo of its numbers alone: %.1f ms)   save %7.1f ms\n", t.queue * 1e3,
                 t.numbers * 1e3, t.save * 1e3);
     std::printf("  plain writer (std::to_chars, one string, written, flushed, renamed): %.1f ms, %s\n", t.plain * 1e3,
                 t.plainSame ? "the same bytes" : "OTHER BYTES");

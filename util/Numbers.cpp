@@ -229,7 +229,6 @@ double detail::ReadDigitsExact(std::u16string_view intPart, std::u16string_view 
     return ReadSlow(digits, count, e10, sticky);
 }
 
-
 namespace {
 
 // ---- writing: a rounded to 15 significant digits, ties away from zero, is n 10^(k - 14) with
@@ -324,7 +323,9 @@ Rounded RoundExact(std::uint64_t bits) {
     return {n, k};
 }
 
-// "00" to "99": the two units of each pair in one 32-bit word, the first unit in its low half.
+// "00" to "99": the two units of each pair in one 32-bit word, the first unit in its low half,
+// which is the first in memory on the little-endian machines this is built for.
+static_assert(std::endian::native == std::endian::little);
 constexpr auto kDigitPairs = [] {
     std::array<std::uint32_t, 100> t{};
     for (std::uint32_t i = 0; i < 100; ++i) t[i] = (u'0' + i / 10) | (u'0' + i % 10) << 16;
