@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -303,6 +304,14 @@ struct Times {
     int lines = 0;
 };
 
+// One large request: the allocator merges the small blocks freed since. The pointer escapes
+// through a volatile, so the request is not optimised away.
+void Settle() {
+    static char* volatile block;
+    block = new char[1 << 16];
+    delete[] block;
+}
+
 Times Measure(const fs::path& folder, const std::vector<Entity>& list, bool utf8) {
     Times best;
     const fs::path target = folder / "JWC_TEMP.TXT";
@@ -310,6 +319,10 @@ Times Measure(const fs::path& folder, const std::vector<Entity>& list, bool utf8
     const auto encoding = utf8 ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
     const std::string encodedText = utf8 ? platform::Utf16ToUtf8(kText) : platform::EncodeCodePage(kText, platform::AnsiCodePage());
     for (int run = 0; run < kRuns; ++run) {
+        // The previous run freed almost two million small blocks; the allocator merges them at
+        // the first large request after, which would fall into this run's clock. A tool starts
+        // with no such heap, so the merging is done here, before the clock starts.
+        Settle();
         const Clock::time_point t0 = Clock::now();
         TJGdata jg;
         QueueEntities(jg, list);
@@ -358,6 +371,10 @@ Times Measure(const fs::path& folder, const std::vector<Entity>& list, bool utf8
         const double ratio = (Seconds(t1 - t0) + Seconds(t2 - t1)) / Seconds(t10 - t9);
         best.ratioLow = std::min(best.ratioLow, ratio);
         best.ratioHigh = std::max(best.ratioHigh, ratio);
+        if (std::getenv("BENCH_VERBOSE") != nullptr) {
+            std::printf("    run %d: queue %.1f ms, save %.1f ms, plain writer %.1f ms, ratio %.2f\n", run + 1,
+                        Seconds(t1 - t0) * 1e3, Seconds(t2 - t1) * 1e3, Seconds(t10 - t9) * 1e3, ratio);
+        }
         best.plain = std::min(best.plain, Seconds(t10 - t9));
         best.queue = std::min(best.queue, Seconds(t1 - t0));
         best.save = std::min(best.save, Seconds(t2 - t1));
