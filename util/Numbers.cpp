@@ -568,7 +568,10 @@ double StrToD(std::u16string_view s) {
     const char16_t* const end = p + s.size();
     while (p < end && *p == u' ') ++p;
     bool negative = false;
-    if (p < end && (*p == u'+' || *p == u'-')) negative = *p++ == u'-';
+    if (p < end) {  // a sign, without a branch on which: both come as often
+        negative = *p == u'-';
+        p += negative | (*p == u'+');
+    }
 
     // One pass over the digits and the point. Digits go into a 64-bit integer while it stays
     // below 10^19; past that they only move the exponent or, when one is not zero, ask for the
@@ -617,12 +620,10 @@ double StrToD(std::u16string_view s) {
     }
     if (mant == 0) {
         r = 0.0;
-    } else if (!dropped && e == 0 && mant < kPow10[18]) {
-        r = static_cast<double>(static_cast<std::int64_t>(mant));  // exact in extended: one rounding
-    } else if (!dropped && e < 0 && e >= -3 && mant < kTwo53) {
-        // m / 10^f rounded straight to a double: with f <= 3 the quotient is never within half an
-        // extended unit of a midpoint between doubles unless it is one, so the extended rounding
-        // first changes nothing
+    } else if (!dropped && e <= 0 && e >= -3 && mant < kTwo53) {
+        // m / 10^f rounded straight to a double, m and 10^f exact: with f <= 3 the quotient is never
+        // within half an extended unit of a midpoint between doubles unless it is one, so rounding
+        // to extended first changes nothing (a whole number, f = 0, is exact there anyway)
         r = static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
     } else if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
         // both operands exact: one correctly rounded extended operation
@@ -636,7 +637,7 @@ double StrToD(std::u16string_view s) {
                                     given);
     }
     if (std::isinf(r)) return 0.0;  // beyond the double range: not a number the model can hold
-    return negative ? -r : r;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ std::uint64_t{negative} << 63);
 }
 
 int DToStrTo(double x, char16_t* out) {
