@@ -1,5 +1,5 @@
 // Reading the exchange file against the floor any reader pays: the file read whole and split
-// into lines with memchr. Prints both times, their ratio (target: at most 3) and the memory
+// into lines with memchr. Prints both times, their ratio (target: at most 2.5) and the memory
 // the model takes per entity.
 //
 //   bench_read            a synthetic file of about a million entities, in code page 932
@@ -105,6 +105,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 void Measure(const std::filesystem::path& p, const char* label) {
     constexpr int kRuns = 5;
     double floorBest = 1e30, readBest = 1e30, decodeBest = 1e30;
+    double ratioLow = 1e30, ratioHigh = 0;  // run by run
     std::size_t lines = 0;
     int entities = 0;
     double peakPerEntity = 0.0, keptPerEntity = 0.0;
@@ -131,6 +132,9 @@ void Measure(const std::filesystem::path& p, const char* label) {
         jg->OpenTempFile(path);
         const auto t3 = Clock::now();
         readBest = std::min(readBest, Seconds(t3 - t2));
+        const double ratio = Seconds(t3 - t2) / Seconds(t1 - t0);
+        ratioLow = std::min(ratioLow, ratio);
+        ratioHigh = std::max(ratioHigh, ratio);
         entities = jg->EntN;
         const double n = entities > 0 ? entities : 1;
         peakPerEntity = static_cast<double>(g_peak - before) / n;
@@ -144,7 +148,7 @@ void Measure(const std::filesystem::path& p, const char* label) {
     std::printf("  floor (read whole + memchr split): %8.1f ms\n", floorBest * 1e3);
     std::printf("  OpenTempFile:                      %8.1f ms\n", readBest * 1e3);
     std::printf("    of which the platform's ReadTextLines (read, split, decode): %.1f ms\n", decodeBest * 1e3);
-    std::printf("  ratio: %.2f (target at most 3)\n", readBest / floorBest);
+    std::printf("  ratio: %.2f, run by run %.2f to %.2f (target at most 2.5)\n", readBest / floorBest, ratioLow, ratioHigh);
     std::printf("  model memory per entity: %.0f bytes kept, %.0f bytes at the peak of reading\n",
                 keptPerEntity, peakPerEntity);
 }

@@ -64,8 +64,25 @@ int main() {
                 length += std::u16string(buf, r.ptr).size();  // the same kind of result
             }
     });
-    std::printf("StrToD / std::from_chars: %.2f\n", ours / theirs);
+    const double oursTo = Seconds([&] {
+        for (int k = 0; k < kRounds; ++k)
+            for (double v : values) {
+                char16_t buf[MyFunc::kDToStrMaxUnits];
+                length += static_cast<std::size_t>(MyFunc::DToStrTo(v, buf));
+            }
+    });
+    const double theirsTo = Seconds([&] {
+        for (int k = 0; k < kRounds; ++k)
+            for (double v : values) {
+                char buf[40];
+                length += static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr - buf);
+            }
+    });
+    const double perValue = 1e9 / (kRounds * static_cast<double>(values.size()));
+    std::printf("StrToD / std::from_chars: %.2f (%.1f ns a number)\n", ours / theirs, ours * perValue);
     std::printf("DToStr / std::to_chars (shortest, into a u16string): %.2f\n", oursOut / theirsOut);
+    std::printf("DToStrTo into a buffer / std::to_chars (general, 15 digits): %.2f (%.1f ns against %.1f ns a number)\n",
+                oursTo / theirsTo, oursTo * perValue, theirsTo * perValue);
     std::printf("(checksum %g %zu)\n", sink, length);
     return 0;
 }

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace JwwGaibu {
 
 namespace {
@@ -43,6 +47,19 @@ inline std::uint64_t NoTextUnits(std::uint64_t word) {
 inline std::uint64_t LoadUnits(const char16_t* s) {
     return std::uint64_t{s[0]} | std::uint64_t{s[1]} << 16 | std::uint64_t{s[2]} << 32 | std::uint64_t{s[3]} << 48;
 }
+
+#if defined(__SSE2__)
+// Eight code units at a time: bit k set when unit k is no text, as NoTextUnits finds.
+inline unsigned NoTextUnits8(const char16_t* s) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i below = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x20)), zero);  // <= ' '
+    const __m128i quote = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'"'));
+    const __m128i equals = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'='));
+    const __m128i any = _mm_or_si128(below, _mm_or_si128(quote, equals));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(any, zero)));
+}
+#endif
 
 // The token being built. While its characters lie side by side in the line it is a view into
 // the line; once a dropped character splits it, it moves into the joined buffer, which is at
@@ -119,6 +136,18 @@ bool TokenizeBetweenBlanks(const char16_t* s, std::size_t n, TokenLine& out, int
         start = p + 1;
         return true;
     };
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        for (unsigned flags = NoTextUnits8(s + i); flags != 0; flags &= flags - 1) {
+            const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(flags));
+            if (s[p] != u' ' && s[p] != u'\t') {
+                i = p;
+                return false;
+            }
+            if (!blank(p)) return true;
+        }
+    }
+#endif
     for (; i + 4 <= n; i += 4) {
         for (std::uint64_t flags = NoTextUnits(LoadUnits(s + i)); flags != 0; flags &= flags - 1) {
             const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(flags) / 16);

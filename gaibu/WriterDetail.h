@@ -1,6 +1,7 @@
 // The command writer's line building, shared by its attribute and entity commands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -12,14 +13,27 @@ namespace JwwGaibu::detail {
 
 inline bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
-// Numbers by DToStr, separated by single blanks.
+// Numbers by DToStr, separated by single blanks: written side by side into a buffer with room for
+// each number at its longest, then appended in one copy; more numbers than any command has would
+// go in several.
 inline void AppendNums(std::u16string& line, std::initializer_list<double> xs) {
+    constexpr std::size_t kChunk = 8;
+    char16_t text[kChunk * (MyFunc::kDToStrMaxUnits + 1)];
+    char16_t* o = text;
+    std::size_t inChunk = 0;
     bool first = true;
     for (double x : xs) {
-        if (!first) line.push_back(u' ');
+        if (inChunk == kChunk) {
+            line.append(text, static_cast<std::size_t>(o - text));
+            o = text;
+            inChunk = 0;
+        }
+        if (!first) *o++ = u' ';
         first = false;
-        MyFunc::AppendDToStr(line, x);
+        o += MyFunc::DToStrTo(x, o);
+        ++inChunk;
     }
+    line.append(text, static_cast<std::size_t>(o - text));
 }
 
 // An integer by IToStr.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "platform/Utf.h"
 
@@ -122,6 +123,28 @@ bool DecodeLines(std::string_view bytes, Sink sink, DecodeRest decodeRest) {
 }
 
 constexpr std::size_t kWritePiece = 1u << 18;  // bytes WriteTextFile encodes before it writes them
+constexpr std::size_t kReadPiece = 1u << 20;   // bytes ReadTextLines reads before it decodes them
+
+// Narrows the units of text below 0x80 up to the first other one into out, which has room for
+// text.size() bytes; returns how many it narrowed.
+std::size_t NarrowAscii(std::u16string_view text, char* out) {
+    const char16_t* const s = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), zero);
+        if (_mm_movemask_epi8(ascii) != 0xFFFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n && s[i] < 0x80; ++i) out[i] = static_cast<char>(s[i]);
+    return i;
+}
 
 // Encodes lines one by one as WriteTextFile writes them: the mark first in UTF-8, CR LF after
 // each line, one converter for all of them (UTF-8 is code page 65001 to it).
@@ -161,11 +184,75 @@ TextFile ReadTextFile(const std::u16string& path) {
 }
 
 ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink) {
+    // A piece at a time into one buffer, never the whole file: each piece is decoded up to its
+    // last line break and the rest moved to the front, for the next piece to complete.
     try {
-        Buffer bytes;
-        const ReadStatus status = ReadFileBytes(path, bytes);
-        if (status != ReadStatus::Ok) return status;
-        return DecodeTextLines(bytes.View(), encoding, sink);
+        FileReader file(path);
+        if (file.Status() != ReadStatus::Ok) return file.Status();
+        std::size_t room = kReadPiece;
+        auto buffer = std::make_unique_for_overwrite<char[]>(room);
+        std::size_t filled = 0;
+        bool atEnd = false;
+        const auto fill = [&] {  // until the buffer is full or the file ends; false on a failure
+            while (filled < room && !atEnd) {
+                std::size_t got = 0;
+                if (!file.Read(buffer.get() + filled, room - filled, got)) return false;
+                atEnd = got == 0;
+                filled += got;
+            }
+            return true;
+        };
+        if (!fill()) return ReadStatus::IoError;
+        const std::string_view head(buffer.get(), filled);
+        if (head.starts_with(kUtf16LEMark) || head.starts_with(kUtf16BEMark)) {  // rare: read and decoded whole
+            std::string whole(head);
+            while (!atEnd) {
+                filled = 0;
+                if (!fill()) return ReadStatus::IoError;
+                whole.append(buffer.get(), filled);
+            }
+            return DecodeTextLines(whole, encoding, sink);
+        }
+        const auto handOver = [&](std::u16string_view line) { sink(line); };
+        const bool utf8 = head.starts_with(kUtf8Mark);
+        encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi;
+        std::optional<CodePageDecoder> decoder;
+        if (!utf8) decoder.emplace(AnsiCodePage());
+        bool ok = true;
+        const auto decode = [&](std::string_view bytes) {
+            if (utf8) {
+                ok = DecodeLines(bytes, handOver, AppendUtf8ToUtf16) && ok;
+            } else {
+                ok = DecodeLines(bytes, handOver, [&decoder](std::string_view rest, std::u16string& out) {
+                    return decoder->Append(rest, out);
+                }) && ok;
+            }
+        };
+        std::size_t start = utf8 ? kUtf8Mark.size() : 0;
+        for (;;) {
+            const std::string_view data(buffer.get() + start, filled - start);
+            if (atEnd) {
+                decode(data);
+                break;
+            }
+            // the lines up to the last break; a CR at the very end waits, as an LF may follow it
+            std::size_t cut = data.size();
+            while (cut > 0 && !(data[cut - 1] == '\n' || (data[cut - 1] == '\r' && cut < data.size()))) --cut;
+            if (cut > 0) {
+                decode(data.substr(0, cut));
+                std::memmove(buffer.get(), data.data() + cut, data.size() - cut);
+                filled = data.size() - cut;
+            } else {  // a line longer than the buffer: a larger one
+                room *= 2;
+                auto larger = std::make_unique_for_overwrite<char[]>(room);
+                std::memcpy(larger.get(), data.data(), data.size());
+                buffer = std::move(larger);
+                filled = data.size();
+            }
+            start = 0;
+            if (!fill()) return ReadStatus::IoError;
+        }
+        return ok ? ReadStatus::Ok : ReadStatus::BadBytes;
     } catch (const std::bad_alloc&) {
         return ReadStatus::OutOfMemory;  // in decoding or in the sink: the lines so far are not whole
     } catch (const ConverterUnavailable&) {
@@ -178,18 +265,36 @@ WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16st
     try {
         ReplacingFile file(path);
         if (file.Status() != WriteStatus::Ok) return file.Status();
-        // encoded and written a piece at a time, so the file's bytes are never held whole
-        std::string piece;
-        piece.reserve(2 * kWritePiece);
-        LineEncoder encoder(encoding, piece);
-        for (const std::u16string& line : lines) {
-            if (line.size() > kWritePiece) piece.reserve(piece.size() + line.size() + 2);  // a long line whole
-            encoder.Append(line, piece);
-            if (piece.size() < kWritePiece) continue;
-            if (!file.Write(piece)) return file.Status();
-            piece.clear();
+        // encoded and written a piece at a time, so the file's bytes are never held whole; the
+        // ASCII start of each line is narrowed straight into the piece, only the rest of a line
+        // from its first other unit goes through the encoder
+        CodePageEncoder encoder(encoding == TextEncoding::Utf8 ? kUtf8CodePage : AnsiCodePage());
+        std::string piece(2 * kWritePiece, '\0');  // its size is the room; the bytes are its first `used`
+        std::size_t used = 0;
+        if (encoding == TextEncoding::Utf8) {
+            kUtf8Mark.copy(piece.data(), kUtf8Mark.size());
+            used = kUtf8Mark.size();
         }
-        if (!file.Write(piece)) return file.Status();
+        std::string rest;
+        for (const std::u16string& line : lines) {
+            if (piece.size() < used + line.size() + 2) piece.resize(used + line.size() + 2);  // a long line whole
+            const std::size_t ascii = NarrowAscii(line, piece.data() + used);
+            used += ascii;
+            if (ascii < line.size()) {
+                rest.clear();
+                encoder.Append(std::u16string_view(line).substr(ascii), rest);
+                if (piece.size() < used + rest.size() + 2) piece.resize(used + rest.size() + 2);
+                rest.copy(piece.data() + used, rest.size());
+                used += rest.size();
+            }
+            piece[used] = '\r';
+            piece[used + 1] = '\n';
+            used += 2;
+            if (used < kWritePiece) continue;
+            if (!file.Write(std::string_view(piece.data(), used))) return file.Status();
+            used = 0;
+        }
+        if (!file.Write(std::string_view(piece.data(), used))) return file.Status();
         return file.Commit();
     } catch (const std::bad_alloc&) {
         return WriteStatus::OutOfMemory;  // too large to hold; the temporary file is gone

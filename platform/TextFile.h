@@ -62,6 +62,24 @@ private:
 // Reads a regular file's bytes whole (each platform has its own): Ok, NotFound, NotAFile,
 // NoAccess, OutOfMemory or IoError.
 ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes);
+// A file opened for reading its bytes a piece at a time, as ReadFileBytes would read them whole
+// (each platform has its own).
+class FileReader {
+public:
+    explicit FileReader(const std::u16string& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Ok once the file is open; NotFound or IoError as ReadFileBytes gives them.
+    ReadStatus Status() const;
+    // Reads up to size bytes into out and sets got to their count, 0 at the end; false on a failure.
+    bool Read(char* out, std::size_t size, std::size_t& got);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 // A fresh temporary file beside a target, which Commit renames over the target; until then the
 // target is untouched, and a temporary file not committed is removed. Written once, in
 // Replace.cpp, over the operations of FileSystem.h, which each platform implements.

@@ -4,7 +4,8 @@
 # Usage: scripts/fuzz.sh [seconds] [target]
 #   no target: the exchange-file reader for the given seconds (default 60), then the whole
 #   pipeline and the settings file reader for half of that each
-#   target: reader, pipeline or settings alone, for the given seconds
+#   target: reader, pipeline, settings or numbers (the fast StrToD and DToStr against the plain
+#   versions, value by value) alone, for the given seconds
 # A long run: FUZZ_SEED=$RANDOM scripts/fuzz.sh 3600 pipeline
 # The seed is fixed unless FUZZ_SEED says otherwise, so a short run repeats what was explored before.
 set -euo pipefail
@@ -13,8 +14,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 only=${2:-}
 case "$only" in
-  ""|reader|pipeline|settings) ;;
-  *) echo "usage: scripts/fuzz.sh [seconds] [reader|pipeline|settings]" >&2; exit 64 ;;
+  ""|reader|pipeline|settings|numbers) ;;
+  *) echo "usage: scripts/fuzz.sh [seconds] [reader|pipeline|settings|numbers]" >&2; exit 64 ;;
 esac
 jobs=$(nproc 2>/dev/null || echo 2)
 (( jobs > 8 )) && jobs=8  # a shared machine
@@ -32,13 +33,14 @@ trap 'rm -rf "$TMPDIR"' EXIT
 # run TARGET SECONDS NEW-CORPUS SEED-CORPUS... [-- LIBFUZZER-OPTIONS...]
 # New inputs go to the folder under build/fuzz; the seeds in tests/fuzz are only read.
 run() {
-  local target=$1 time=$2
+  local target=$1 time=$2 max_len=65536
   shift 2
+  [[ "$target" == numbers ]] && max_len=256
   mkdir -p build/fuzz/artifacts "$1"
   echo "== ${target}_fuzz for ${time} s"
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
   "build/fuzz/tests/fuzz/${target}_fuzz" "$@" \
-    -seed="${FUZZ_SEED:-20261222}" -max_total_time="$time" -timeout=10 -max_len=65536 \
+    -seed="${FUZZ_SEED:-20261222}" -max_total_time="$time" -timeout=10 -max_len="$max_len" \
     -rss_limit_mb=2048 -artifact_prefix="build/fuzz/artifacts/${target}-" -print_final_stats=1
 }
 
@@ -53,4 +55,7 @@ if [[ -z "$only" || "$only" == pipeline ]]; then
 fi
 if [[ -z "$only" || "$only" == settings ]]; then
   run settings "$others" build/fuzz/corpus-settings tests/fuzz/corpus-settings
+fi
+if [[ "$only" == numbers ]]; then
+  run numbers "$seconds" build/fuzz/corpus-numbers tests/fuzz/numbers_corpus -dict=tests/fuzz/numbers.dict
 fi

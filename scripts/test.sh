@@ -49,4 +49,10 @@ bash scripts/release-test.sh
 step "fuzz: the reader, the whole pipeline and the settings file, each for a bounded time"
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
+step "fuzz: the fast number conversions against the reference ones for a bounded time"
+bash scripts/fuzz.sh "${FUZZ_NUMBERS_SECONDS:-20}" numbers
+
+step "the fast number conversions against the reference ones: 30 million values"
+build/native/bench/numbers_compare 30
+
 step "all tests passed"

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -486,6 +488,30 @@ TEST_F(NumberText, DToStrMatchesFifteenDigitRounding) {
     const double edges[] = {1e-4, 0.00015, std::nextafter(1e-4, 0.0), std::nextafter(1e15, 0.0), 999999999999999.0, 99999999999999.9, 1e15, 0.1 + 0.2,
                             123456789.1234567, 1.0000001, 9.9999999};
     for (double x : edges) EXPECT_EQ(Narrow(DToStr(x)), Narrow(ReferenceDToStr(x))) << Hex(x);
+}
+
+// DToStrTo writes DToStr's text and nothing past the room it asks for, whatever the notation:
+// the longest texts of each kind, with a separator of the region's own.
+TEST_F(NumberText, DToStrToWritesTheTextWithinItsRoom) {
+    const double values[] = {-1.23456789012345e-308, -0.000123456789012345, -123456789012345.0,
+                             -12345678901234.5, -1.23456789012345e100, -1.5e-5, -0x1p-1074,
+                             0.1, 3.0, -std::numeric_limits<double>::infinity(), std::nan("")};
+    for (const char16_t sep : {u'.', u','}) {
+        SetRegionalSeparators(sep, u' ');
+        for (const double x : values) {
+            char16_t buffer[kDToStrMaxUnits + 8];
+            std::fill(std::begin(buffer), std::end(buffer), u'#');
+            const int n = DToStrTo(x, buffer);
+            ASSERT_GT(n, 0);
+            EXPECT_LE(n, 22);
+            EXPECT_EQ(std::u16string_view(buffer, static_cast<std::size_t>(n)), DToStr(x)) << Hex(x);
+            for (std::size_t i = kDToStrMaxUnits; i < std::size(buffer); ++i) EXPECT_EQ(buffer[i], u'#') << Hex(x);
+        }
+    }
+    SetRegionalSeparators(u',', u'.');
+    EXPECT_EQ(DToStr(-1234.5), u"-1234,5");
+    EXPECT_EQ(DToStr(-0.00012), u"-0,00012");
+    EXPECT_EQ(DToStr(1.25e-7), u"1,25E-7");
 }
 
 TEST_F(NumberText, AppendDToStrAppendsTheSameText) {

@@ -185,6 +185,43 @@ TEST_F(CodePageFiles, ReadLinesFromTheDiskAsReadTextFile) {
     EXPECT_EQ(calls, 0);
 }
 
+// Files larger than the pieces ReadTextLines reads: lines across the piece boundaries, a CR LF
+// and a lone CR exactly at the first boundary, a line longer than a piece, every mark.
+TEST_F(CodePageFiles, ReadLinesInPiecesAsTheWholeBytesDecode) {
+    constexpr std::size_t kPiece = 1u << 20;  // what ReadTextLines reads at a time
+    std::mt19937 rng(11);
+    TempDir dir;
+    const std::u16string path = dir.File(u"JWC_TEMP.TXT");
+    for (unsigned codePage : {932u, 65001u}) {
+        platform::SetAnsiCodePage(codePage);
+        for (std::string_view mark : kMarks) {
+            for (const char afterCr : {'\n', 'x'}) {
+                std::string bytes(mark);
+                while (bytes.size() < kPiece - 1) {
+                    bytes += kTricky[rng() % std::size(kTricky)];
+                    bytes += "pt 1.5 -2.25";
+                }
+                bytes.resize(kPiece - 1);
+                bytes += '\r';
+                bytes += afterCr;
+                bytes += std::string(kPiece + 12345, 'L');  // longer than a piece
+                while (bytes.size() < 3 * kPiece + 777) bytes += kTricky[rng() % std::size(kTricky)];
+                WriteBytes(path, bytes);
+                Streamed read;
+                read.status = platform::ReadTextLines(path, read.encoding, [&read](std::u16string_view line) {
+                    read.lines.emplace_back(line);
+                });
+                const Streamed whole = DecodeStreamed(bytes);
+                const std::string label = "code page " + std::to_string(codePage) + ", mark " + Printable(mark);
+                EXPECT_EQ(read.status, whole.status) << label;
+                EXPECT_EQ(read.encoding, whole.encoding) << label;
+                EXPECT_EQ(read.lines.size(), whole.lines.size()) << label;
+                EXPECT_TRUE(read.lines == whole.lines) << label;
+            }
+        }
+    }
+}
+
 // ---- encoding line by line
 
 // What EncodeTextFile wrote when it joined the lines first.

@@ -16,6 +16,8 @@ std::u16string IToStr(int i);                      // decimal digits, "-" for ne
 double StrToD(std::u16string_view s);              // full stop as decimal point whatever the region; 0 if invalid
 std::u16string DToStr(double x);                   // shortest text with at most 15 significant digits
 void AppendDToStr(std::u16string& out, double x);  // appends DToStr(x) without a temporary text
+inline constexpr int kDToStrMaxUnits = 40;         // room DToStrTo needs; no DToStr text is longer than 22
+int DToStrTo(double x, char16_t* out);             // writes DToStr(x) at out, returns its length
 std::u16string DToStrF(double x, int n);           // n decimals, integer part grouped in threes
 double RoundDec(double x, int n, int mode);        // mode 0 down, 1 up (remainder below 0.1 dropped), else half up
 void SetRegionalSeparators(char16_t decimalSep, char16_t thousandSep);  // thousandSep 0: no grouping

@@ -1,59 +1,32 @@
 // Number text: read with a full stop whatever the region, written with the regional separators.
-// Nothing here reads the C locale; digits go through fixed buffers.
+// Nothing here reads the C locale. The common numbers take 64- and 128-bit integer arithmetic and
+// at most one extended operation; the others take exact arithmetic on big integers.
 #include "util/MyFunc.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
+
+#include "util/NumbersDetail.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace MyFunc {
 namespace {
 
-// 10^0 .. 10^27: every one is exact in extended precision (5^27 < 2^64).
-constexpr long double kPow10[] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
-};
-constexpr int kMaxExactPow10 = 27;
+using detail::kMaxExactPow10;
+using detail::kPow10;
+using detail::kPow10Ext;
+using U128 = unsigned __int128;
 
-constexpr std::uint64_t kPow10Int[] = {
-    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
-    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
-    100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
-    1000000000000000000ull, 10000000000000000000ull,
-};
-
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// The common short number: at most 19 digits, at most one full stop among them, nothing else.
-// Its digits make one integer exactly, so the one extended operation rounds the very value the
-// general path rounds, and gives the same double. False for anything else.
-bool ReadShortDecimal(const char16_t* p, const char16_t* end, double& r) {
-    if (end - p > 20) return false;
-    std::uint64_t mant = 0;
-    int digits = 0;
-    int fraction = -1;  // digits after the full stop; -1 before it
-    for (; p < end; ++p) {
-        const unsigned d = static_cast<unsigned>(*p) - u'0';
-        if (d <= 9) {
-            mant = mant * 10 + d;  // wraps only past 19 digits, which are refused below
-            ++digits;
-            if (fraction >= 0) ++fraction;
-        } else if (*p == u'.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || digits > 19) return false;
-    const long double m = static_cast<long double>(mant);
-    r = mant == 0 ? 0.0 : static_cast<double>(fraction > 0 ? m / kPow10[fraction] : m);
-    return true;
-}
+constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;  // integers below it are exact doubles
 
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -62,13 +35,17 @@ int HexValue(char16_t c) {
     return -1;
 }
 
-// ---- reading decimals that do not fit the fast path
-
 // A nonnegative integer of fixed capacity, 32-bit limbs, least significant first. The largest
-// value StrToD builds has about 3400 bits (1000 digits over 5^1326, scaled by 2^64).
+// value StrToD builds has about 3400 bits (1000 digits over 5^1326, scaled by 2^64), the largest
+// DToStr builds about 900 (a subnormal's significand times 5^339).
 class BigNum {
 public:
     static constexpr int kLimbs = 160;
+
+    void Set(std::uint64_t v) {
+        size_ = 0;
+        for (; v != 0; v >>= 32) limb_[size_++] = static_cast<std::uint32_t>(v);
+    }
 
     void MulAdd(std::uint32_t mul, std::uint32_t add) {
         std::uint64_t carry = add;
@@ -78,6 +55,16 @@ public:
             carry = cur >> 32;
         }
         if (carry != 0 && size_ < kLimbs) limb_[size_++] = static_cast<std::uint32_t>(carry);
+    }
+
+    void MulU64(std::uint64_t mul) {
+        unsigned __int128 carry = 0;
+        for (int i = 0; i < size_; ++i) {
+            const unsigned __int128 cur = static_cast<unsigned __int128>(limb_[i]) * mul + carry;
+            limb_[i] = static_cast<std::uint32_t>(cur);
+            carry = cur >> 32;
+        }
+        for (; carry != 0 && size_ < kLimbs; carry >>= 32) limb_[size_++] = static_cast<std::uint32_t>(carry);
     }
 
     void MulPow5(std::int64_t k) {
@@ -217,8 +204,10 @@ double ReadSlow(const std::uint8_t* digits, int count, std::int64_t e10, bool st
     return static_cast<double>(v);
 }
 
-// The digits of intPart and fracPart (the point between them) times 10^exp10, the exact way.
-double ReadDigitsSlow(std::u16string_view intPart, std::u16string_view fracPart, std::int64_t exp10) {
+}  // namespace
+
+double detail::ReadDigitsExact(std::u16string_view intPart, std::u16string_view fracPart,
+                                std::int64_t exp10) {
     std::uint8_t digits[kMaxSlowDigits];
     int count = 0;
     bool sticky = false;
@@ -240,28 +229,269 @@ double ReadDigitsSlow(std::u16string_view intPart, std::u16string_view fracPart,
     return ReadSlow(digits, count, e10, sticky);
 }
 
-// ---- writing
+namespace {
 
-struct Digits {
-    char d[24];    // significant digits, no trailing zeros
-    int count = 0;
-    int exp10 = 0;  // the value is d[0].d[1]... times 10^exp10
+// ---- writing: a rounded to 15 significant digits, ties away from zero, is n 10^(k - 14) with
+// 10^14 <= n < 10^15
+
+struct Rounded {
+    std::uint64_t n;
+    int k;
 };
 
-// Splits the output of to_chars in scientific format ("1.25e-07", "3e+00").
-void ParseScientific(const char* p, const char* end, Digits& out) {
-    out.count = 0;
-    while (p < end && *p != 'e') {
-        if (*p != '.' && out.count < static_cast<int>(sizeof out.d)) out.d[out.count++] = *p;
-        ++p;
+constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
+constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
+
+// For 1e-4 <= a < 1e15, nearly every drawing value. a = m / 2^shift with 3 <= shift <= 66, so
+// a 10^p for 0 <= p <= 19 is the exact 128-bit integer m 10^p over 2^shift.
+Rounded RoundCommon(std::uint64_t bits) {
+    const int biased = static_cast<int>(bits >> 52);
+    const std::uint64_t m = (bits & kFractionBits) | kHiddenBit;
+    const int shift = 1075 - biased;
+    int k = ((biased - 1023) * 78913) >> 18;  // floor(log10 2^floor(log2 a)): floor(log10 a) is k or k + 1
+    k += U128{m} * kPow10[14 - k] >= U128{kPow10[15]} << shift;  // a >= 10^(k + 1)
+    const U128 v = U128{m} * kPow10[14 - k];
+    auto n = static_cast<std::uint64_t>((v + (U128{1} << (shift - 1))) >> shift);  // halves up
+    if (n == kPow10[15]) {  // rounded up to the next power of ten
+        n = kPow10[14];
+        ++k;
     }
-    while (out.count > 1 && out.d[out.count - 1] == '0') --out.count;
-    int e = 0;
-    bool negative = false;
-    if (p < end) ++p;  // 'e'
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    for (; p < end; ++p) e = e * 10 + (*p - '0');
-    out.exp10 = negative ? -e : e;
+    return {n, k};
+}
+
+// num / den = m 2^q 10^p exactly.
+void Scale(std::uint64_t m, int q, int p, BigNum& num, BigNum& den) {
+    num.Set(m);
+    den.Set(1);
+    if (p >= 0) num.MulPow5(p);
+    else den.MulPow5(-p);
+    if (q + p >= 0) num.ShiftLeft(q + p);
+    else den.ShiftLeft(-(q + p));
+}
+
+// Any other finite a > 0, subnormals too, in exact big-integer arithmetic; the library's
+// logarithm and power only give first guesses, which exact comparisons then mend.
+Rounded RoundExact(std::uint64_t bits) {
+    const int biased = static_cast<int>(bits >> 52);
+    const std::uint64_t m = biased == 0 ? bits & kFractionBits : (bits & kFractionBits) | kHiddenBit;
+    const int q = biased == 0 ? -1074 : biased - 1075;  // a = m 2^q
+    const double a = std::bit_cast<double>(bits);
+    int k = static_cast<int>(std::floor(std::log10(a)));
+    BigNum num, den, bound;
+    for (;;) {  // until a 10^(14 - k) lies in [10^14, 10^15): then k = floor(log10 a)
+        Scale(m, q, 14 - k, num, den);
+        bound = den;
+        bound.MulU64(kPow10[15]);
+        if (num.Compare(bound) >= 0) {
+            ++k;
+            continue;
+        }
+        bound = den;
+        bound.MulU64(kPow10[14]);
+        if (num.Compare(bound) < 0) {
+            --k;
+            continue;
+        }
+        break;
+    }
+    // n = floor(num / den + 1/2), that is (2n - 1) den <= 2 num < (2n + 1) den
+    const long double guess = static_cast<long double>(a) * std::pow(10.0L, static_cast<long double>(14 - k)) + 0.5L;
+    std::uint64_t n = kPow10[15];  // n lies in [10^14, 10^15]
+    if (guess < static_cast<long double>(kPow10[14])) n = kPow10[14];
+    else if (guess < static_cast<long double>(kPow10[15])) n = static_cast<std::uint64_t>(guess);
+    BigNum twice = num;
+    twice.ShiftLeft(1);
+    for (;;) {
+        bound = den;
+        bound.MulU64(2 * n + 1);
+        if (twice.Compare(bound) >= 0) {
+            ++n;
+            continue;
+        }
+        bound = den;
+        bound.MulU64(2 * n - 1);
+        if (twice.Compare(bound) < 0) {
+            --n;
+            continue;
+        }
+        break;
+    }
+    if (n == kPow10[15]) {
+        n = kPow10[14];
+        ++k;
+    }
+    return {n, k};
+}
+
+// "00" to "99": the two units of each pair in one 32-bit word, the first unit in its low half,
+// which is the first in memory on the little-endian machines this is built for.
+static_assert(std::endian::native == std::endian::little);
+constexpr auto kDigitPairs = [] {
+    std::array<std::uint32_t, 100> t{};
+    for (std::uint32_t i = 0; i < 100; ++i) t[i] = (u'0' + i / 10) | (u'0' + i % 10) << 16;
+    return t;
+}();
+
+// Two pairs of digits as four units, the first pair first in memory.
+std::uint64_t Pairs(std::uint32_t first, std::uint32_t second) {
+    return std::uint64_t{kDigitPairs[first]} | std::uint64_t{kDigitPairs[second]} << 32;
+}
+
+void Put2(std::uint32_t v, char16_t* out) {
+    std::memcpy(out, &kDigitPairs[v], sizeof kDigitPairs[v]);
+}
+
+// The exponent of the scientific notation, 5 to 324, without leading zeros.
+char16_t* PutExponent(std::uint32_t e, char16_t* o) {
+    if (e >= 100) {
+        *o++ = static_cast<char16_t>(u'0' + e / 100);
+        Put2(e % 100, o);
+        return o + 2;
+    }
+    if (e >= 10) {
+        Put2(e, o);
+        return o + 2;
+    }
+    *o = static_cast<char16_t>(u'0' + e);
+    return o + 1;
+}
+
+// The fifteen digits of n two at a time and a '0' after them, as sixteen units in four 64-bit
+// words: the digits of 10 n, which has sixteen.
+struct DigitWords {
+    std::uint64_t w[4];
+};
+
+DigitWords FifteenDigits(std::uint64_t n) {
+    const std::uint64_t tenfold = 10 * n;
+    const auto high = static_cast<std::uint32_t>(tenfold / 100000000);  // 8 digits
+    const auto low = static_cast<std::uint32_t>(tenfold % 100000000);   // 8 digits, the last a 0
+    const std::uint32_t highTop = high / 10000, highRest = high % 10000;
+    const std::uint32_t lowTop = low / 10000, lowRest = low % 10000;
+    return {{Pairs(highTop / 100, highTop % 100), Pairs(highRest / 100, highRest % 100),
+             Pairs(lowTop / 100, lowTop % 100), Pairs(lowRest / 100, lowRest % 100)}};
+}
+
+#if defined(__SSE2__)
+
+// The units 0 to 15 as two vectors, kept in registers: the digits were written into no memory
+// they would have to be read back from.
+struct Units {
+    __m128i lo, hi;
+};
+
+// Units moved up by s places (0 <= s <= 8); what moves out of hi is lost.
+template <int S>
+Units ShiftUp(Units u) {
+    if constexpr (S == 0) {
+        return u;
+    } else {
+        return {_mm_slli_si128(u.lo, 2 * S), _mm_or_si128(_mm_slli_si128(u.hi, 2 * S), _mm_srli_si128(u.lo, 16 - 2 * S))};
+    }
+}
+
+// "0", the separator, S - 2 zeros and the digits d: the fixed-point text of a value below 1.
+template <int S>
+void WriteBelowOne(Units d, char16_t sep, char16_t* o) {
+    const Units v = ShiftUp<S>(d);
+    const __m128i index = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi16(_mm_set1_epi16(S), index), _mm_set1_epi16(u'0'));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_insert_epi16(_mm_or_si128(v.lo, lead), static_cast<short>(sep), 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), v.hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_srli_si128(d.hi, 16 - 2 * S));
+}
+
+// The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
+int WriteRounded(bool negative, Rounded r, char16_t* out) {
+    const DigitWords words = FifteenDigits(r.n);
+    // d: the fifteen digits as units 0 to 14, a '0' after them
+    const Units d = {_mm_set_epi64x(static_cast<long long>(words.w[1]), static_cast<long long>(words.w[0])),
+                     _mm_set_epi64x(static_cast<long long>(words.w[3]), static_cast<long long>(words.w[2]))};
+    const __m128i zero = _mm_set1_epi16(u'0');
+    const auto zeros = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(d.lo, zero), _mm_cmpeq_epi16(d.hi, zero))));
+    const int count = 32 - std::countl_zero(~zeros & 0x7FFFu);  // up to the last digit that is not zero
+
+    char16_t* o = out;
+    if (negative) *o++ = u'-';
+    const char16_t sep = DecimalSeparator();
+    const __m128i sepUnits = _mm_set1_epi16(static_cast<short>(sep));
+    const int k = r.k;
+    if (k >= -4 && k < 0) {
+        // "0", the separator, -k - 1 zeros and the digits
+        switch (k) {
+        case -1: WriteBelowOne<2>(d, sep, o); break;
+        case -2: WriteBelowOne<3>(d, sep, o); break;
+        case -3: WriteBelowOne<4>(d, sep, o); break;
+        default: WriteBelowOne<5>(d, sep, o); break;
+        }
+        return static_cast<int>(o - out) + 1 - k + count;
+    }
+    // the digits with the separator before digit j: j = k + 1 in fixed-point, 1 in scientific
+    const bool fixed = k >= 0 && k <= 14;
+    const int j = fixed ? k + 1 : 1;
+    const Units after = ShiftUp<1>(d);
+    const __m128i jUnits = _mm_set1_epi16(static_cast<short>(j));
+    const __m128i indexLo = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i indexHi = _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8);
+    auto blend = [&](__m128i digits, __m128i moved, __m128i index) {
+        const __m128i before = _mm_cmpgt_epi16(jUnits, index);
+        const __m128i at = _mm_cmpeq_epi16(jUnits, index);
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(before, digits), _mm_and_si128(at, sepUnits)),
+                            _mm_andnot_si128(_mm_or_si128(before, at), moved));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), blend(d.lo, after.lo, indexLo));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), blend(d.hi, after.hi, indexHi));
+    o += count > j ? count + 1 : j;  // no separator when no digit follows it
+    if (!fixed) {
+        *o++ = u'E';
+        if (k < 0) *o++ = u'-';
+        o = PutExponent(static_cast<std::uint32_t>(k < 0 ? -k : k), o);
+    }
+    return static_cast<int>(o - out);
+}
+
+#else
+
+// The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
+int WriteRounded(bool negative, Rounded r, char16_t* out) {
+    const DigitWords words = FifteenDigits(r.n);
+    char16_t d[16];
+    std::memcpy(d, words.w, sizeof d);
+    int count = 15;
+    while (d[count - 1] == u'0') --count;  // d[0] is not zero
+
+    char16_t* o = out;
+    if (negative) *o++ = u'-';
+    const char16_t sep = DecimalSeparator();
+    const int k = r.k;
+    const bool fixed = k >= 0 && k <= 14;
+    if (k >= -4 && k < 0) {
+        *o++ = u'0';
+        *o++ = sep;
+        for (int i = 1; i < -k; ++i) *o++ = u'0';
+        for (int i = 0; i < count; ++i) *o++ = d[i];
+        return static_cast<int>(o - out);
+    }
+    const int j = fixed ? k + 1 : 1;
+    for (int i = 0; i < j; ++i) *o++ = d[i];
+    if (count > j) {
+        *o++ = sep;
+        for (int i = j; i < count; ++i) *o++ = d[i];
+    }
+    if (!fixed) {
+        *o++ = u'E';
+        if (k < 0) *o++ = u'-';
+        o = PutExponent(static_cast<std::uint32_t>(k < 0 ? -k : k), o);
+    }
+    return static_cast<int>(o - out);
+}
+
+#endif
+
+int WriteSpecial(std::u16string_view text, char16_t* out) {
+    std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
+    return static_cast<int>(text.size());
 }
 
 // a = m 2^q with m odd; a is finite and positive.
@@ -276,84 +506,12 @@ void OddMantissa(double a, std::uint64_t& m, int& q) {
     }
 }
 
-// True when a's exact decimal expansion has 16 significant digits, the last a 5: rounding to
-// 15 digits is then a tie, which goes away from zero.
-bool IsTieAt15Digits(double a) {
-    std::uint64_t m = 0;
-    int q = 0;
-    OddMantissa(a, m, q);
-    constexpr std::uint64_t kTen16 = 10000000000000000ull;
-    if (q >= 0) {
-        if (q >= 64 || m > (std::numeric_limits<std::uint64_t>::max() >> q)) return false;
-        std::uint64_t n = m << q;
-        while (n % 10 == 0) n /= 10;
-        return n % 10 == 5 && n >= kTen16 / 10 && n < kTen16;
-    }
-    const int k = -q;
-    if (k > 23) return false;  // 5^k alone has more than 16 digits
-    std::uint64_t pow5 = 1;
-    for (int i = 0; i < k; ++i) pow5 *= 5;
-    if (m > (kTen16 - 1) / pow5) return false;
-    return m * pow5 >= kTen16 / 10;  // m 5^k ends in 5 and carries the digits of a
-}
-
 // True when a's decimal expansion ends with a 5 just after n decimals.
 bool IsTieAtDecimals(double a, int n) {
     std::uint64_t m = 0;
     int q = 0;
     OddMantissa(a, m, q);
     return q == -(n + 1);
-}
-
-// a rounded to 15 significant digits, ties away from zero, for 1e-4 <= a < 1e15, in integer
-// arithmetic: a = m 2^e exactly, so m 10^p 2^e rounded is the 15-digit integer N with
-// a ~ N 10^-p. Those are nearly all drawing values, and no library conversion is needed.
-bool FifteenDigitsInRange(double a, Digits& out) {
-    static constexpr std::uint64_t kPow10[] = {
-        1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
-        1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
-        100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
-        1000000000000000000ull, 10000000000000000000ull};
-    if (!(a >= 1e-4 && a < 1e15)) return false;
-    int ex = 0;
-    const double f = std::frexp(a, &ex);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-    const int shift = 53 - ex;  // a = m / 2^shift, and shift > 0 in this range
-    // a 10^p rounded to a whole number, halves up
-    auto scaled = [&](int p, std::uint64_t& n) {
-        if (p < 0 || p > 19) return false;
-        const unsigned __int128 v = static_cast<unsigned __int128>(m) * kPow10[p];
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        n = static_cast<std::uint64_t>((v + half) >> shift);
-        return true;
-    };
-    // a first guess of the decimal exponent, mended while a lies next to a power of ten
-    int exp10 = static_cast<int>(std::floor(std::log10(a)));
-    std::uint64_t n = 0;
-    for (int attempt = 0;; ++attempt) {
-        if (attempt == 4 || !scaled(14 - exp10, n)) return false;
-        if (n >= kPow10[15]) {
-            ++exp10;
-        } else if (n < kPow10[14]) {
-            --exp10;
-        } else {
-            break;
-        }
-    }
-    // 10^14 may also be a just below a power of ten, rounded up: the finer scale decides
-    std::uint64_t finer = 0;
-    if (n == kPow10[14] && scaled(15 - exp10, finer) && finer < kPow10[15]) {
-        n = finer;
-        --exp10;
-    }
-    char digits[15];
-    for (int i = 14; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
-    int count = 15;
-    while (count > 1 && digits[count - 1] == '0') --count;
-    for (int i = 0; i < count; ++i) out.d[i] = digits[i];
-    out.count = count;
-    out.exp10 = exp10;
-    return true;
 }
 
 void AppendInfOrNan(double x, std::u16string& out) {
@@ -388,7 +546,7 @@ int StrToI(std::u16string_view s) {
         }
     } else {
         for (; i < n; ++i) {
-            if (!IsDigit(s[i])) return 0;
+            if (static_cast<unsigned>(s[i]) - u'0' > 9) return 0;
             v = v * 10 + static_cast<unsigned>(s[i] - u'0');
             if (v > 2147483648ull) return 0;
         }
@@ -410,58 +568,44 @@ double StrToD(std::u16string_view s) {
     const char16_t* const end = p + s.size();
     while (p < end && *p == u' ') ++p;
     bool negative = false;
-    if (p < end && (*p == u'+' || *p == u'-')) negative = *p++ == u'-';
-    double shortValue = 0.0;
-    if (ReadShortDecimal(p, end, shortValue)) return negative ? -shortValue : shortValue;
+    if (p < end) {  // a sign, without a branch on which: both come as often
+        negative = *p == u'-';
+        p += negative | (*p == u'+');
+    }
 
-    // digits go into a 19-digit integer while they fit; trailing zeros wait in a count
+    // One pass over the digits and the point. Digits go into a 64-bit integer while it stays
+    // below 10^19; past that they only move the exponent or, when one is not zero, ask for the
+    // exact reading. The digits taken are a leading run of all the digits, so the value is
+    // mant 10^(integer digits - digits taken).
+    const char16_t* const begin = p;
+    const char16_t* point = nullptr;
     std::uint64_t mant = 0;
-    int used = 0;
-    std::int64_t zeros = 0;
-    std::int64_t exp10 = 0;
-    bool fits = true;
-    const char16_t* const intBegin = p;
-    for (; p < end && IsDigit(*p); ++p) {
-        const unsigned d = static_cast<unsigned>(*p - u'0');
-        if (d == 0) {
-            if (used > 0) ++zeros;
-        } else if (fits && used + zeros < 19) {
-            mant = mant * kPow10Int[zeros + 1] + d;
-            used += static_cast<int>(zeros) + 1;
-            zeros = 0;
+    std::int64_t taken = 0;
+    bool dropped = false;  // a nonzero digit did not fit
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned>(*p) - u'0';
+        if (d > 9) {
+            if (*p != u'.' || point != nullptr) break;
+            point = p;
+        } else if (mant < kPow10[18]) {
+            mant = mant * 10 + d;
+            ++taken;
         } else {
-            fits = false;
+            dropped = dropped || d != 0;
         }
     }
-    const char16_t* const intEnd = p;
-    const char16_t* fracBegin = p;
-    if (p < end && *p == u'.') {
-        fracBegin = ++p;
-        for (; p < end && IsDigit(*p); ++p) {
-            const unsigned d = static_cast<unsigned>(*p - u'0');
-            --exp10;
-            if (d == 0) {
-                if (used > 0) ++zeros;
-            } else if (fits && used + zeros < 19) {
-                mant = mant * kPow10Int[zeros + 1] + d;
-                used += static_cast<int>(zeros) + 1;
-                zeros = 0;
-            } else {
-                fits = false;
-            }
-        }
-    }
-    const char16_t* const fracEnd = p;
-    if (intBegin == intEnd && fracBegin == fracEnd) return 0.0;  // no digit at all
+    const char16_t* const digitsEnd = p;
+    if (digitsEnd - begin == (point != nullptr ? 1 : 0)) return 0.0;  // no digit at all
+    const std::int64_t exp10 = (point != nullptr ? point : digitsEnd) - begin - taken;
 
     std::int64_t given = 0;
     if (p < end && (*p == u'E' || *p == u'e')) {
         ++p;
         bool negativeExp = false;
         if (p < end && (*p == u'+' || *p == u'-')) negativeExp = *p++ == u'-';
-        if (p == end || !IsDigit(*p)) return 0.0;  // an exponent needs digits
+        if (p == end || static_cast<unsigned>(*p) - u'0' > 9) return 0.0;  // an exponent needs digits
         constexpr std::int64_t kExpLimit = 100000;  // far beyond every double, and no overflow
-        for (; p < end && IsDigit(*p); ++p) {
+        for (; p < end && static_cast<unsigned>(*p) - u'0' <= 9; ++p) {
             if (given < kExpLimit) given = given * 10 + (*p - u'0');
         }
         if (negativeExp) given = -given;
@@ -469,97 +613,59 @@ double StrToD(std::u16string_view s) {
     if (p != end) return 0.0;  // anything after the number
 
     double r = 0.0;
-    if (fits) {
-        std::int64_t e = exp10 + zeros + given;
-        while (e > kMaxExactPow10 && mant != 0 && mant < kPow10Int[18]) {
-            mant *= 10;
-            --e;
-        }
-        if (mant == 0) {
-            r = 0.0;
-        } else if (e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
-            // both operands exact: one correctly rounded extended operation
-            const auto m = static_cast<long double>(mant);
-            r = static_cast<double>(e >= 0 ? m * kPow10[e] : m / kPow10[-e]);
-        } else {
-            fits = false;
-        }
+    std::int64_t e = exp10 + given;
+    while (e > kMaxExactPow10 && mant != 0 && mant < kPow10[18]) {
+        mant *= 10;
+        --e;
     }
-    if (!fits) {
-        const auto fracDigits = static_cast<std::size_t>(fracEnd - fracBegin);
-        r = ReadDigitsSlow(std::u16string_view(intBegin, static_cast<std::size_t>(intEnd - intBegin)),
-                           std::u16string_view(fracBegin, fracDigits), given);
+    if (mant == 0) {
+        r = 0.0;
+    } else if (!dropped && e <= 0 && e >= -3 && mant < kTwo53) {
+        // m / 10^f rounded straight to a double, m and 10^f exact: with f <= 3 the quotient is never
+        // within half an extended unit of a midpoint between doubles unless it is one, so rounding
+        // to extended first changes nothing (a whole number, f = 0, is exact there anyway)
+        r = static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
+    } else if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
+        // both operands exact: one correctly rounded extended operation
+        const auto m = static_cast<long double>(mant);
+        r = static_cast<double>(e >= 0 ? m * kPow10Ext[e] : m / kPow10Ext[-e]);
+    } else {
+        const char16_t* const intEnd = point != nullptr ? point : digitsEnd;
+        const char16_t* const fracBegin = point != nullptr ? point + 1 : digitsEnd;
+        r = detail::ReadDigitsExact(std::u16string_view(begin, static_cast<std::size_t>(intEnd - begin)),
+                                    std::u16string_view(fracBegin, static_cast<std::size_t>(digitsEnd - fracBegin)),
+                                    given);
     }
     if (std::isinf(r)) return 0.0;  // beyond the double range: not a number the model can hold
-    return negative ? -r : r;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ std::uint64_t{negative} << 63);
+}
+
+int DToStrTo(double x, char16_t* out) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+    const bool negative = magnitude != bits;
+    if ((magnitude >> 52) == 0x7FF) {
+        if ((magnitude & kFractionBits) != 0) return WriteSpecial(u"NAN", out);
+        return WriteSpecial(negative ? u"-INF" : u"INF", out);
+    }
+    if (magnitude == 0) {  // a negative zero too: it is not a negative value
+        out[0] = u'0';
+        return 1;
+    }
+    const double a = std::bit_cast<double>(magnitude);
+    const Rounded r = a >= 1e-4 && a < 1e15 ? RoundCommon(magnitude) : RoundExact(magnitude);
+    return WriteRounded(negative, r, out);
 }
 
 std::u16string DToStr(double x) {
-    std::u16string out;
-    AppendDToStr(out, x);
-    return out;
+    char16_t text[kDToStrMaxUnits];
+    return std::u16string(text, static_cast<std::size_t>(DToStrTo(x, text)));
 }
 
 void AppendDToStr(std::u16string& out, double x) {
-    if (!std::isfinite(x)) {
-        std::u16string special;
-        AppendInfOrNan(x, special);
-        out += special;
-        return;
-    }
-    if (x == 0) {  // a negative zero too: it is not a negative value
-        out += u'0';
-        return;
-    }
-    const double a = std::fabs(x);
-
-    // The shortest digits that read back as a: for a normal double, with at most 15 of them
-    // they are also a rounded to 15 digits, since doubles lie closer than 15-digit decimals.
-    char buf[40];
-    Digits dg;
-    if (FifteenDigitsInRange(a, dg)) {
-        // nearly every drawing value: the digits are known
-    } else if (a >= std::numeric_limits<double>::min()) {
-        const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
-        ParseScientific(buf, res.ptr, dg);
-    }
-    if (dg.count == 0 || dg.count > 15) {
-        const double b = IsTieAt15Digits(a) ? std::nextafter(a, std::numeric_limits<double>::infinity()) : a;
-        const auto res = std::to_chars(buf, buf + sizeof buf, b, std::chars_format::scientific, 14);
-        ParseScientific(buf, res.ptr, dg);
-    }
-
-    char16_t text[40];
-    int n = 0;
-    const char16_t sep = DecimalSeparator();
-    if (x < 0) text[n++] = u'-';
-    const int e = dg.exp10;
-    if (e >= -4 && e <= 14) {
-        if (e >= 0) {
-            for (int i = 0; i <= e; ++i) text[n++] = i < dg.count ? char16_t(dg.d[i]) : u'0';
-            if (dg.count > e + 1) {
-                text[n++] = sep;
-                for (int i = e + 1; i < dg.count; ++i) text[n++] = char16_t(dg.d[i]);
-            }
-        } else {
-            text[n++] = u'0';
-            text[n++] = sep;
-            for (int i = 0; i < -e - 1; ++i) text[n++] = u'0';
-            for (int i = 0; i < dg.count; ++i) text[n++] = char16_t(dg.d[i]);
-        }
-    } else {
-        text[n++] = char16_t(dg.d[0]);
-        if (dg.count > 1) {
-            text[n++] = sep;
-            for (int i = 1; i < dg.count; ++i) text[n++] = char16_t(dg.d[i]);
-        }
-        text[n++] = u'E';
-        if (e < 0) text[n++] = u'-';
-        char ebuf[8];
-        const auto er = std::to_chars(ebuf, ebuf + sizeof ebuf, e < 0 ? -e : e);
-        for (const char* c = ebuf; c < er.ptr; ++c) text[n++] = char16_t(*c);
-    }
-    out.append(text, static_cast<std::size_t>(n));
+    const std::size_t used = out.size();
+    out.resize(used + kDToStrMaxUnits);
+    out.resize(used + static_cast<std::size_t>(DToStrTo(x, out.data() + used)));
 }
 
 std::u16string DToStrF(double x, int n) {
@@ -598,7 +704,7 @@ std::u16string DToStrF(double x, int n) {
 }
 
 double RoundDec(double x, int n, int mode) {
-    const long double f = n >= 1 && n <= 14 ? kPow10[n] : 1.0L;
+    const long double f = n >= 1 && n <= 14 ? kPow10Ext[n] : 1.0L;
     const double m = std::fabs(x);
     long double v = m * f;
     if (mode == 1) v += 0.9L;

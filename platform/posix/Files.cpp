@@ -219,26 +219,65 @@ void CodePageEncoder::Append(std::u16string_view text, std::string& out) {
     });
 }
 
-ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
+namespace {
+
+// Opens a regular file to read: Ok with the descriptor, or why not. A device is never opened,
+// since opening some of them does something; what takes the path's place before the open is
+// caught by fstat. O_NONBLOCK: a FIFO must not hold the open; O_NOCTTY: a terminal must not
+// become ours.
+ReadStatus OpenForReading(const std::u16string& path, FileDescriptor& fd) {
     std::string native;
     if (!NativePath(path, native)) return ReadStatus::NotFound;  // no file can have such a name
-    // a device is never opened, since opening some of them does something; what takes the
-    // path's place before the open is caught by fstat below. O_NONBLOCK: a FIFO must not hold
-    // the open; O_NOCTTY: a terminal must not become ours.
     struct stat before {};
     if (stat(native.c_str(), &before) != 0) return OpenFailure(errno);
     if (!S_ISREG(before.st_mode)) return ReadStatus::NotAFile;
-    FileDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    fd = FileDescriptor(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.Valid()) return OpenFailure(errno);
     struct stat info {};
     if (fstat(fd.Get(), &info) != 0) return ReadStatus::IoError;
     if (!S_ISREG(info.st_mode)) return ReadStatus::NotAFile;
+    return ReadStatus::Ok;
+}
+
+}  // namespace
+
+ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
+    FileDescriptor fd(-1);
+    if (const ReadStatus opened = OpenForReading(path, fd); opened != ReadStatus::Ok) return opened;
+    struct stat info {};
+    if (fstat(fd.Get(), &info) != 0) return ReadStatus::IoError;
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > PTRDIFF_MAX) return ReadStatus::OutOfMemory;
     try {
         return ReadAll(fd.Get(), static_cast<std::size_t>(info.st_size), bytes) ? ReadStatus::Ok
                                                                                 : ReadStatus::IoError;
     } catch (const std::bad_alloc&) {
         return ReadStatus::OutOfMemory;  // too large to hold
+    }
+}
+
+struct FileReader::State {
+    FileDescriptor fd{-1};
+    ReadStatus status = ReadStatus::NotFound;
+};
+
+FileReader::FileReader(const std::u16string& path) : state_(new State) {
+    state_->status = OpenForReading(path, state_->fd);
+}
+
+FileReader::~FileReader() = default;
+
+ReadStatus FileReader::Status() const { return state_->status; }
+
+bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
+    got = 0;
+    if (state_->status != ReadStatus::Ok) return false;
+    for (;;) {
+        const ssize_t n = read(state_->fd.Get(), out, size);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (errno != EINTR) return false;
     }
 }
 

@@ -179,10 +179,13 @@ void CodePageEncoder::Append(std::u16string_view text, std::string& out) {
     });
 }
 
-ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
+namespace {
+
+// Opens a regular file to read: Ok with the handle, or why not.
+ReadStatus OpenForReading(const std::u16string& path, FileHandle& handle) {
     if (!ValidPath(path)) return ReadStatus::NotFound;  // no file can have such a name
-    FileHandle handle(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    handle = FileHandle(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!handle.Valid()) {
         const DWORD error = GetLastError();
         if (IsFolder(path)) return ReadStatus::NotAFile;
@@ -199,11 +202,42 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
         }
     }
     if (GetFileType(handle.Get()) != FILE_TYPE_DISK) return ReadStatus::NotAFile;  // a device or a pipe
+    return ReadStatus::Ok;
+}
+
+}  // namespace
+
+ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
+    FileHandle handle(INVALID_HANDLE_VALUE);
+    if (const ReadStatus opened = OpenForReading(path, handle); opened != ReadStatus::Ok) return opened;
     try {
         return ReadAll(handle.Get(), bytes) ? ReadStatus::Ok : ReadStatus::IoError;
     } catch (const std::bad_alloc&) {
         return ReadStatus::OutOfMemory;  // too large to hold
     }
+}
+
+struct FileReader::State {
+    FileHandle file{INVALID_HANDLE_VALUE};
+    ReadStatus status = ReadStatus::NotFound;
+};
+
+FileReader::FileReader(const std::u16string& path) : state_(new State) {
+    state_->status = OpenForReading(path, state_->file);
+}
+
+FileReader::~FileReader() = default;
+
+ReadStatus FileReader::Status() const { return state_->status; }
+
+bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
+    got = 0;
+    if (state_->status != ReadStatus::Ok) return false;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kIoChunk));
+    DWORD n = 0;
+    if (!ReadFile(state_->file.Get(), out, want, &n, nullptr)) return false;
+    got = n;
+    return true;
 }
 
 bool FileExists(const std::u16string& path) {

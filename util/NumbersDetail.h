@@ -1,0 +1,29 @@
+// What the number conversions and their reference versions share: the powers of ten and the
+// exact reading of long decimals. Not part of MyFunc's interface.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace MyFunc::detail {
+
+// 10^0 .. 10^19, every power that a 64-bit integer holds.
+inline constexpr std::uint64_t kPow10[] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+    100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+    1000000000000000000ull, 10000000000000000000ull,
+};
+
+// 10^0 .. 10^27 in extended precision: every one is exact there (5^27 < 2^64).
+inline constexpr long double kPow10Ext[] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+};
+inline constexpr int kMaxExactPow10 = 27;
+
+// The decimal digits of intPart and fracPart (the point between them) times 10^exp10, rounded
+// correctly to extended precision and then to a double; infinity beyond the double range.
+double ReadDigitsExact(std::u16string_view intPart, std::u16string_view fracPart, std::int64_t exp10);
+
+}  // namespace MyFunc::detail
