@@ -132,6 +132,7 @@ bool Parse(std::span<const std::u16string> args, Options& opt, std::FILE* out, b
         } else if (arg == u"--set") {
             if (i + 1 >= args.size()) return false;
             const std::u16string& nv = args[++i];
+            if (!platform::IsWellFormed(nv)) return false;  // bytes that are not UTF-8: no text to type
             const std::size_t eq = nv.find(u'=');
             if (eq == std::u16string::npos) return false;
             Assignment a{nv.substr(0, eq), nv.substr(eq + 1)};

@@ -20,13 +20,7 @@ int wmain(int argc, wchar_t** argv) try {
 }
 #else
 int main(int argc, char** argv) try {
-    int bad = 0;
-    const std::vector<std::u16string> args = platform::ArgumentsFromUtf8(argc, argv, bad);
-    if (bad != 0) {
-        std::fprintf(stderr, "hdim: argument %d is not UTF-8\n", bad);
-        Unit1::PrintHdimUsage(stderr);
-        return Unit1::kHdimBadUsage;
-    }
+    const std::vector<std::u16string> args = platform::ArgumentsFromBytes(argc, argv);
     MyFunc::LoadRegionalSeparators();
     return Unit1::RunHdim(args, stdout, stderr);
 } catch (const std::bad_alloc&) {

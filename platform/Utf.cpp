@@ -214,15 +214,20 @@ std::vector<std::u16string> ArgumentsFromWide(int argc, const wchar_t* const* ar
     return args;
 }
 
-std::vector<std::u16string> ArgumentsFromUtf8(int argc, const char* const* argv, int& badIndex) {
+std::vector<std::u16string> ArgumentsFromBytes(int argc, const char* const* argv) {
     std::vector<std::u16string> args;
-    badIndex = 0;
-    for (int i = 1; i < argc; ++i) {
-        bool ok = true;
-        args.push_back(Utf8ToUtf16(argv[i], ok));
-        if (!ok && badIndex == 0) badIndex = i;
-    }
+    for (int i = 1; i < argc; ++i) args.push_back(PathFromBytes(argv[i]));
     return args;
+}
+
+bool IsWellFormed(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0xD800 || c > 0xDFFF) continue;
+        if (c > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+        ++i;  // the low half of the pair
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -26,9 +26,12 @@ std::u16string PathFromBytes(std::string_view bytes);
 // surrogate, which no POSIX path holds.
 bool PathToBytes(std::u16string_view path, std::string& native);
 
-// A program's arguments after its name. Windows hands them over in UTF-16 (wmain); POSIX as
-// bytes, which must be UTF-8: badIndex is then the first argument that is not, or 0.
+// A program's arguments after its name. Windows hands them over in UTF-16 (wmain); POSIX as bytes,
+// taken as PathFromBytes takes a path, so that a folder of any name can be passed. Bytes that are
+// not UTF-8 then stand as lone surrogates, which IsWellFormed finds in an argument that is a text.
 std::vector<std::u16string> ArgumentsFromWide(int argc, const wchar_t* const* argv);
-std::vector<std::u16string> ArgumentsFromUtf8(int argc, const char* const* argv, int& badIndex);
+std::vector<std::u16string> ArgumentsFromBytes(int argc, const char* const* argv);
+// True when every surrogate of text is one half of a pair.
+bool IsWellFormed(std::u16string_view text);
 
 }  // namespace platform

@@ -85,15 +85,12 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
         return kBadUsage;
     }
     if (!haveSvg) svg = SvgPathFor(file);
-    {
-        platform::Buffer bytes;  // only to learn that the file can be read: the reader reports nothing
-        if (platform::ReadFileBytes(file, bytes) != platform::ReadStatus::Ok) {
-            PrintPath(err, "read", file);
-            return kFileError;
-        }
-    }
     JwwGaibu::TJGdata jg;
     jg.OpenTempFile(file);
+    if (jg.LastReadStatus() != JwwGaibu::TReadStatus::Ok) {  // missing too: there is nothing to draw
+        PrintPath(err, "read", file);
+        return kFileError;
+    }
     if (!Preview::SaveSvg(svg, Preview::RenderSvg(jg))) {
         PrintPath(err, "write", svg);
         return kFileError;
@@ -110,13 +107,6 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
-    int bad = 0;
-    const std::vector<std::u16string> args = platform::ArgumentsFromUtf8(argc, argv, bad);
-    if (bad != 0) {
-        std::fprintf(stderr, "velka-svg: argument %d is not UTF-8\n", bad);
-        Print(stderr, kUsage);
-        return kBadUsage;
-    }
-    return Run(args, stdout, stderr);
+    return Run(platform::ArgumentsFromBytes(argc, argv), stdout, stderr);
 }
 #endif

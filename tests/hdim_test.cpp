@@ -207,6 +207,9 @@ TEST_F(Hdim, BadUsageWritesNothing) {
         {"--set", "ComboBox3=x"},
         {"--set", "ComboBox3="},
         {"--dir"},                   // the last word: no folder follows
+#if !defined(_WIN32)
+        {"--set", "Edit2=\xFF"},     // bytes that are not UTF-8: no text to type
+#endif
     };
     PutExample();
     const std::string before = ReadBytes(Exchange());
@@ -252,6 +255,19 @@ TEST_F(Hdim, FindsItsFilesBesideItselfWhateverTheCurrentFolder) {
     EXPECT_EQ(ReadBytes(app / "hdim.dat"), kDefaultSettings);  // the executable's path with .dat
     EXPECT_TRUE(fs::is_empty(Io()));  // nothing in the current folder
 }
+
+#if !defined(_WIN32)
+// A folder's name may hold any bytes: --dir takes it as it is, and so do the files in it.
+TEST_F(Hdim, WorksInAFolderWhoseNameIsNotUtf8) {
+    const fs::path folder = Files() / "\xFF\xFE-\x82\xA0";  // bytes of no UTF-8 text
+    fs::create_directory(folder);
+    fs::copy_file(kExample, folder / "JWC_TEMP.TXT");
+    const ProgramRun run = RunRaw({"--dir", folder.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), ExampleAnswer(kGothic932));
+    EXPECT_EQ(ReadBytes(folder / "hdim.dat"), kDefaultSettings);
+}
+#endif
 
 // The one line a failed run prints: it names every file given and says why.
 void ExpectOneLineNaming(const ProgramRun& run, std::initializer_list<std::string_view> parts,
