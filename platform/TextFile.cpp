@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 
@@ -300,6 +301,16 @@ WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16st
         return WriteStatus::OutOfMemory;  // too large to hold; the temporary file is gone
     } catch (const ConverterUnavailable&) {
         return WriteStatus::NoConverter;  // the temporary file is gone
+    }
+}
+
+std::uint64_t FileSizeHint(const std::u16string& path) {
+    try {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
+        return ec ? 0 : static_cast<std::uint64_t>(size);
+    } catch (...) {  // a path that does not convert, or no memory to convert it: no hint
+        return 0;
     }
 }
 
