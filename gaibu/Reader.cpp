@@ -140,6 +140,13 @@ void TJGdata::ReadTempLine(u16string_view line, Reading& r) {
     Tokenize(line, t);
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
+    // most lines are four numbers: no record's code starts as a number does, so those go
+    // straight to the last rule
+    const char16_t first = t0[0];
+    if (t.count == 4 && (static_cast<unsigned>(first) - u'0' <= 9u || first == u'-' || first == u'.' || first == u'+')) {
+        r.ReadBareLine(t);
+        return;
+    }
     // an equals sign makes the rest of the line one token, so "file=" can only be in a lone t0
     if (t.count == 1 && t0.size() >= 5 && t0.find(u"file=") != u16string_view::npos) {
         ZumenFile.assign(t0.substr(5));
