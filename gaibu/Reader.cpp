@@ -75,7 +75,8 @@ struct TJGdata::Reading {
     }
 
     // When the next entry makes list grow, room for the rest of the file at the rate seen so far,
-    // and an eighth more: a large list then moves once or twice instead of at every doubling.
+    // and an eighth more: a large list then moves once or twice instead of at every doubling, and
+    // the room is filled with fewer page faults where the system has large pages.
     template <class T>
     void ReserveAhead(std::vector<T>& list, int count) const {
         if (count <= 0 || count % 1000 != 0) return;  // the list grows by a block only at these counts
@@ -90,6 +91,7 @@ struct TJGdata::Reading {
         const std::size_t room = (static_cast<std::size_t>(want) / 1000 + 1) * 1000;
         try {
             list.reserve(room);
+            platform::AdviseLargeBlock(list.data(), list.capacity() * sizeof(T));
         } catch (const std::bad_alloc&) {  // the rule's own growth may still find room
         } catch (const std::length_error&) {
         }

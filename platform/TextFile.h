@@ -111,6 +111,9 @@ WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes)
 // The size of the file at path in bytes, 0 when it cannot be told: a hint for the room a reader
 // reserves before it reads.
 std::uint64_t FileSizeHint(const std::u16string& path);
+// Tells the system that a large block of memory about to be filled may take large pages, so that
+// filling it costs fewer page faults (Linux's transparent huge pages); elsewhere it does nothing.
+void AdviseLargeBlock(void* data, std::size_t bytes);
 
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.
 // Throws ConverterUnavailable and std::bad_alloc, which ReadTextFile turns into statuses.
