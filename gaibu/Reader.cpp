@@ -2,8 +2,8 @@
 // ReadTempLine, which tokenizes it and applies the first record rule that takes it.
 #include "gaibu/JwwGaibu.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
