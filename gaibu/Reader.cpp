@@ -2,17 +2,21 @@
 // ReadTempLine, which tokenizes it and applies the first record rule that takes it.
 #include "gaibu/JwwGaibu.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gaibu/FileStatus.h"
 #include "gaibu/ModelDetail.h"
 #include "gaibu/Rules.h"
 #include "gaibu/Tokenizer.h"
 #include "platform/Files.h"
+#include "platform/TextFile.h"
 #include "util/MyFunc.h"
 
 namespace JwwGaibu {
@@ -59,6 +63,39 @@ int Find(u16string_view t0, u16string_view code) {
 struct TJGdata::Reading {
     TJGdata& jg;
     TokenLine tokens;
+    std::uint64_t fileBytes = 0;  // the file's size, 0 when not known
+    std::uint64_t bytesRead = 0;  // about as many bytes as the lines so far took
+
+    // A new entity by the model's growth rule, with room reserved ahead (ReserveAhead).
+    template <class T>
+    T& Add(int kind, std::vector<T>& list, int& count) {
+        ReserveAhead(jg.EntNo, jg.EntN);
+        ReserveAhead(list, count);
+        return jg.AddEnt(kind, list, count);
+    }
+
+    // When the next entry makes list grow, room for the rest of the file at the rate seen so far,
+    // and an eighth more: a large list then moves once or twice instead of at every doubling, and
+    // the room is filled with fewer page faults where the system has large pages.
+    template <class T>
+    void ReserveAhead(std::vector<T>& list, int count) const {
+        if (count <= 0 || count % 1000 != 0) return;  // the list grows by a block only at these counts
+        const auto n = static_cast<std::size_t>(count);
+        if (list.capacity() >= n + 1000 || fileBytes == 0 || bytesRead < fileBytes / 16) return;
+        const double rate = static_cast<double>(fileBytes) / static_cast<double>(bytesRead);
+        // at most one entity for every 8 bytes still to come (a line of four numbers takes that)
+        const std::uint64_t left = bytesRead < fileBytes ? fileBytes - bytesRead : 0;
+        double want = static_cast<double>(n) * rate * 1.125;
+        want = std::min(want, static_cast<double>(n + left / 8));
+        want = std::max(want, static_cast<double>(list.capacity()) * 1.5);  // never slower than growing by half
+        const std::size_t room = (static_cast<std::size_t>(want) / 1000 + 1) * 1000;
+        try {
+            list.reserve(room);
+            platform::AdviseLargeBlock(list.data(), list.capacity() * sizeof(T));
+        } catch (const std::bad_alloc&) {  // the rule's own growth may still find room
+        } catch (const std::length_error&) {
+        }
+    }
 
     bool ReadRecord(const TokenLine& t);  // every record but "file=" and bare lines; false if none took it
     bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
@@ -85,6 +122,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     platform::ReadStatus status = platform::ReadStatus::NotFound;
     try {
         Reading reading{*this, {}};
+        reading.fileBytes = platform::FileSizeHint(fn);
         status = platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, reading); });
     } catch (const std::bad_alloc&) {
         lastRead_ = TReadStatus::OutOfMemory;  // a record too large to hold: a read failure
@@ -99,10 +137,18 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
 }
 
 void TJGdata::ReadTempLine(u16string_view line, Reading& r) {
+    r.bytesRead += line.size() + 2;  // CR LF, as the host writes
     TokenLine& t = r.tokens;
     Tokenize(line, t);
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
+    // most lines are four numbers: no record's code starts as a number does, so those go
+    // straight to the last rule
+    const char16_t first = t0[0];
+    if (t.count == 4 && (static_cast<unsigned>(first) - u'0' <= 9u || first == u'-' || first == u'.' || first == u'+')) {
+        r.ReadBareLine(t);
+        return;
+    }
     // an equals sign makes the rest of the line one token, so "file=" can only be in a lone t0
     if (t.count == 1 && t0.size() >= 5 && t0.find(u"file=") != u16string_view::npos) {
         ZumenFile.assign(t0.substr(5));
@@ -381,12 +427,12 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
     const int n = t.count;
     if (t0.size() != 2) return false;  // every entity code has two characters
     if (t0 == u"ci" && n == 4) {
-        TJwwEntCircle& e = jg.AddEnt(kKindCircle, jg.EntCirc, jg.EntCircN);
+        TJwwEntCircle& e = Add(kKindCircle, jg.EntCirc, jg.EntCircN);
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
     } else if (t0 == u"ci" && n >= 8) {
-        TJwwEntArc& e = jg.AddEnt(kKindArc, jg.EntArc, jg.EntArcN);
+        TJwwEntArc& e = Add(kKindArc, jg.EntArc, jg.EntArcN);
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
@@ -404,12 +450,12 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         }
         return true;
     } else if (t0 == u"pt" && n == 3) {
-        TJwwEntPnt& e = jg.AddEnt(kKindPoint, jg.EntPnt, jg.EntPntN);
+        TJwwEntPnt& e = Add(kKindPoint, jg.EntPnt, jg.EntPntN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.att.Col = jg.w_PtCol;
     } else if (t0 == u"pt" && n >= 6) {
-        TJwwEntMark& e = jg.AddEnt(kKindMark, jg.EntMark, jg.EntMarkN);
+        TJwwEntMark& e = Add(kKindMark, jg.EntMark, jg.EntMarkN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.bai = StrToD(t[3]);
@@ -417,7 +463,7 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         e.cod = StrToI(t[5]);
         e.att.Col = jg.w_PtCol;
     } else if (t0 == u"BL" && n >= 4) {
-        TJwwEntBlk& e = jg.AddEnt(kKindBlock, jg.EntBlk, jg.EntBlkN);
+        TJwwEntBlk& e = Add(kKindBlock, jg.EntBlk, jg.EntBlkN);
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.nam.assign(t[3]);
@@ -425,8 +471,8 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         ReadSolid(t);
         return true;
     } else if (n >= 9 && (t0 == u"sc" || t0 == u"se")) {
-        TJwwEntSldC& e = t0 == u"sc" ? jg.AddEnt(kKindSolidC, jg.EntSldC, jg.EntSldCN)
-                                     : jg.AddEnt(kKindSolidE, jg.EntSldE, jg.EntSldEN);
+        TJwwEntSldC& e = t0 == u"sc" ? Add(kKindSolidC, jg.EntSldC, jg.EntSldCN)
+                                     : Add(kKindSolidE, jg.EntSldE, jg.EntSldEN);
         e.Color = jg.w_SlCol;
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
@@ -437,8 +483,8 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         e.da = StrToD(t[7]);
         e.fl = StrToI(t[8]);
     } else if (n >= 9 && (t0 == u"so" || t0 == u"sg")) {
-        TJwwEntSldD& e = t0 == u"so" ? jg.AddEnt(kKindSolidO, jg.EntSldO, jg.EntSldON)
-                                     : jg.AddEnt(kKindSolidG, jg.EntSldG, jg.EntSldGN);
+        TJwwEntSldD& e = t0 == u"so" ? Add(kKindSolidO, jg.EntSldO, jg.EntSldON)
+                                     : Add(kKindSolidG, jg.EntSldG, jg.EntSldGN);
         e.Color = jg.w_SlCol;
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
@@ -467,12 +513,12 @@ void TJGdata::Reading::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
 }
 
 void TJGdata::Reading::ReadText(int kind, const TokenLine& t) {
-    FillText(jg.AddEnt(kKindText, jg.EntText, jg.EntTextN), kind, t);
+    FillText(Add(kKindText, jg.EntText, jg.EntTextN), kind, t);
     EndEntity();
 }
 
 void TJGdata::Reading::ReadDimension(const TokenLine& t) {
-    TJwwEntDim& d = jg.AddEnt(kKindDim, jg.EntDim, jg.EntDimN);
+    TJwwEntDim& d = Add(kKindDim, jg.EntDim, jg.EntDimN);
     d.lin = jg.EntSunLine;
     d.lin.CrvNo = 0;
     jg.GetEntAttr(d.txt.att);
@@ -486,7 +532,7 @@ void TJGdata::Reading::ReadBareLine(const TokenLine& t) {
         jg.GetEntAttr(jg.EntSunLine.att);
         jg.EntSunLine.CrvNo = 0;
     } else {
-        line = &jg.AddEnt(kKindLine, jg.EntLine, jg.EntLineN);
+        line = &Add(kKindLine, jg.EntLine, jg.EntLineN);
         line->CrvNo = jg.w_CrvFl ? jg.w_CrvNo : 0;
     }
     line->x1 = StrToD(t[0]);
@@ -505,12 +551,12 @@ void TJGdata::Reading::ReadSolid(const TokenLine& t) {
     const auto y = [&p](int point) { return p[2 * (point - 1) + 1]; };
     const auto same = [&](int a, int b) { return rules::SamePoint1e12(x(a), y(a), x(b), y(b)); };
     const auto solid2 = [&](int a, int b) {
-        TJwwEntSld2& e = jg.AddEnt(kKindSolid2, jg.EntSld2, jg.EntSld2N);
+        TJwwEntSld2& e = Add(kKindSolid2, jg.EntSld2, jg.EntSld2N);
         e.Color = jg.w_SlCol;
         e.x1 = x(a), e.y1 = y(a), e.x2 = x(b), e.y2 = y(b);
     };
     const auto solid3 = [&](int a, int b, int c) {
-        TJwwEntSld3& e = jg.AddEnt(kKindSolid3, jg.EntSld3, jg.EntSld3N);
+        TJwwEntSld3& e = Add(kKindSolid3, jg.EntSld3, jg.EntSld3N);
         e.Color = jg.w_SlCol;
         e.x1 = x(a), e.y1 = y(a), e.x2 = x(b), e.y2 = y(b), e.x3 = x(c), e.y3 = y(c);
     };
@@ -537,7 +583,7 @@ void TJGdata::Reading::ReadSolid(const TokenLine& t) {
     } else if (same(2, 1)) {
         solid3(1, 3, 4);
     } else {
-        TJwwEntSld4& e = jg.AddEnt(kKindSolid4, jg.EntSld4, jg.EntSld4N);
+        TJwwEntSld4& e = Add(kKindSolid4, jg.EntSld4, jg.EntSld4N);
         e.Color = jg.w_SlCol;
         e.x1 = x(1), e.y1 = y(1), e.x2 = x(2), e.y2 = y(2);
         e.x3 = x(3), e.y3 = y(3), e.x4 = x(4), e.y4 = y(4);

@@ -147,6 +147,19 @@ bool TokenizeBetweenBlanks(const char16_t* s, std::size_t n, TokenLine& out, int
             if (!blank(p)) return true;
         }
     }
+    if (i < n && n >= 8) {  // the rest of a long line: its last eight units, those before i masked
+        const std::size_t from = n - 8;
+        const auto before = static_cast<unsigned>(i - from);
+        for (unsigned flags = NoTextUnits8(s + from) >> before << before; flags != 0; flags &= flags - 1) {
+            const std::size_t p = from + static_cast<std::size_t>(std::countr_zero(flags));
+            if (s[p] != u' ' && s[p] != u'\t') {
+                i = p;
+                return false;
+            }
+            if (!blank(p)) return true;
+        }
+        i = n;
+    }
 #endif
     for (; i + 4 <= n; i += 4) {
         for (std::uint64_t flags = NoTextUnits(LoadUnits(s + i)); flags != 0; flags &= flags - 1) {

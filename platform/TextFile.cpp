@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 
@@ -10,6 +11,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace platform {
@@ -48,18 +52,26 @@ const char* FindBreak(const char* s, const char* end) {
 }
 
 #if defined(__SSE2__)
-constexpr std::size_t kBlock = 16;  // bytes that WidenBlock takes
+constexpr std::size_t kBlock = 32;  // bytes that WidenBlock takes: most lines of the file fit in one
+
+// The bytes of block that are CR, LF or 0x80 and above, one bit each.
+inline unsigned StopBits(__m128i block) {
+    const __m128i breaks =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(breaks, block)));  // high bits too
+}
 
 // Widens the kBlock bytes at s into out, all of them; returns how many come before the first CR,
 // LF or byte of 0x80 and above, kBlock when none does.
 std::size_t WidenBlock(const char* s, char16_t* out) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
     const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
-    const __m128i breaks =
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
-    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(breaks, block)));  // high bits too
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(first, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(first, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpacklo_epi8(second, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm_unpackhi_epi8(second, zero));
+    const std::uint32_t stops = StopBits(first) | StopBits(second) << 16;
     return stops == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(stops));
 }
 #else
@@ -301,6 +313,29 @@ WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16st
     } catch (const ConverterUnavailable&) {
         return WriteStatus::NoConverter;  // the temporary file is gone
     }
+}
+
+std::uint64_t FileSizeHint(const std::u16string& path) {
+    try {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
+        return ec ? 0 : static_cast<std::uint64_t>(size);
+    } catch (...) {  // a path that does not convert, or no memory to convert it: no hint
+        return 0;
+    }
+}
+
+void AdviseLargeBlock(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);  // the whole large pages inside
+    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // only a hint
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 TextFile DecodeTextFile(std::string_view bytes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -106,6 +107,13 @@ private:
 // WriteTextFile does: Ok or what failed; on any failure the target is as it was and nothing is
 // left behind.
 WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
+
+// The size of the file at path in bytes, 0 when it cannot be told: a hint for the room a reader
+// reserves before it reads.
+std::uint64_t FileSizeHint(const std::u16string& path);
+// Tells the system that a large block of memory about to be filled may take large pages, so that
+// filling it costs fewer page faults (Linux's transparent huge pages); elsewhere it does nothing.
+void AdviseLargeBlock(void* data, std::size_t bytes);
 
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.
 // Throws ConverterUnavailable and std::bad_alloc, which ReadTextFile turns into statuses.

@@ -636,6 +636,41 @@ TEST_F(Reader, GrowsTheListsInBlocksOfAThousand) {
     EXPECT_EQ(jg.EntLine[1000].x2, 3.0);
 }
 
+// The room reserved ahead from the file's size changes nothing the model holds: every entry in
+// place, the lists in blocks of a thousand; a steady mix leaves less spare room than doubling.
+TEST_F(Reader, ReservesRoomAheadWithoutChangingTheModel) {
+    const struct {
+        const char* name;
+        bool steady;  // lines and circles alternate; otherwise all lines come first
+    } cases[] = {{"steady mix", true}, {"lines first", false}};
+    constexpr int kEach = 20000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        for (int i = 0; i < 2 * kEach; ++i) {
+            const bool line = c.steady ? i % 2 == 0 : i < kEach;
+            const int k = c.steady ? i / 2 : i % kEach;
+            file += (line ? "" : "ci ") + std::to_string(k) + (line ? " 0 1 1\r\n" : " 0 1\r\n");
+        }
+        TJGdata jg;
+        Read(jg, file);
+        ASSERT_EQ(jg.EntLineN, kEach);
+        ASSERT_EQ(jg.EntCircN, kEach);
+        EXPECT_EQ(jg.EntLine.size(), static_cast<std::size_t>(kEach));
+        EXPECT_EQ(jg.EntCirc.size(), static_cast<std::size_t>(kEach));
+        EXPECT_EQ(jg.EntNo.size(), static_cast<std::size_t>(2 * kEach));
+        for (int k = 0; k < kEach; ++k) {
+            ASSERT_EQ(jg.EntLine[static_cast<std::size_t>(k)].x1, k);
+            ASSERT_EQ(jg.EntCirc[static_cast<std::size_t>(k)].cx, k);
+        }
+        const TJwwEntNo second = c.steady ? TJwwEntNo{kKindCircle, 0} : TJwwEntNo{kKindLine, 1};
+        EXPECT_EQ(jg.EntNo[1], second);
+        if (c.steady) {
+            EXPECT_LT(jg.EntLine.capacity(), static_cast<std::size_t>(kEach * 3 / 2));  // doubling gives 32000
+        }
+    }
+}
+
 TEST_F(Reader, KeepsTheFileOrderAcrossKinds) {
     TJGdata jg;
     Read(jg, Lines({"0 0 1 1", "ci 0 0 1", "1 1 2 2"}));

@@ -111,13 +111,13 @@ TEST_F(CodePageFiles, StreamAsTheWholeTextOfEveryPairOfPieces) {
 }
 
 TEST_F(CodePageFiles, StreamAsTheWholeTextAtEveryOffsetOfTheWordScan) {
-    // every tricky piece at every position from the eight-byte words of the ASCII scan, in
-    // lines of every length around the word size
+    // every tricky piece at every position from the eight-byte words of the ASCII scan and the
+    // 32-byte blocks of the widening, in lines of every length around those sizes
     platform::SetAnsiCodePage(932);
     for (std::string_view mark : {""sv, "\xEF\xBB\xBF"sv}) {
         for (std::string_view piece : kTricky) {
-            for (std::size_t before = 0; before <= 17; ++before) {
-                for (std::size_t after : {0u, 1u, 7u, 8u, 9u, 20u}) {
+            for (std::size_t before = 0; before <= 33; ++before) {
+                for (std::size_t after : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 20u, 31u, 32u}) {
                     const std::string bytes = std::string(mark) + std::string(before, 'p') + std::string(piece) +
                                               std::string(after, 'q') + "\r\n" + std::string(before, 'r');
                     ExpectSameAsWhole(bytes, Printable(bytes));

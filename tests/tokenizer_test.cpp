@@ -42,6 +42,12 @@ const TokenCase kTokenCases[] = {
     {u"ch 0 0 1 0 ｱｲｳｴｵ", {u"ch", u"0", u"0", u"1", u"0", u"ｱｲｳｴｵ"}},  // half-width katakana kept
     {u"a\u007fb \uFFFD", {u"a\u007fb", u"\uFFFD"}},      // DEL and the replacement character are text
     {u"ci 0 0 5\r", {u"ci", u"0", u"0", u"5"}},          // a stray CR is a control character
+    // past the last whole block of eight units, each kind of character in the rest of the line
+    {u"ci 10 20 \"ab", {u"ci", u"10", u"20", u"ab"}},
+    {u"pt 100 2=x y", {u"pt", u"100", u"2=x y"}},
+    {u"ci 0 0 12\t3", {u"ci", u"0", u"0", u"12", u"3"}},
+    {u"ci 1 2 3 4 5 ", {u"ci", u"1", u"2", u"3", u"4", u"5", u""}},
+    {u"ch 1 2 3 4 5 6 7\x01" u"8", {u"ch", u"1", u"2", u"3", u"4", u"5", u"6", u"78"}},
 };
 
 TEST(Tokenizer, SplitsLikeTheHost) {

@@ -152,7 +152,8 @@ void EncodeRun(Iconv& cd, std::u16string_view run, std::string& out) {
     ConvertWindowed(cd, bytes, sizeof(char16_t), out, [](const char*) { return '?'; });
 }
 
-// Opens the converter a decoder or an encoder needs at its first run.
+// Opens the converter a decoder or an encoder needs at its first run (the callers name the code
+// page only then: a run is often a word or two).
 Iconv& Converter(std::optional<Iconv>& cd, const char* to, const char* from) {
     if (!cd) {
         cd.emplace(to, from);
@@ -193,7 +194,7 @@ bool CodePageDecoder::Append(std::string_view bytes, std::u16string& out) {
     const unsigned codePage = state_->codePage;
     if (codePage == kUtf8CodePage) return AppendUtf8ToUtf16(bytes, out);
     return DecodeAsciiRuns(bytes, out, [this, codePage](std::string_view run, std::u16string& text) {
-        Iconv& cd = Converter(state_->cd, kUtf16Native, IconvName(codePage).c_str());
+        Iconv& cd = state_->cd ? *state_->cd : Converter(state_->cd, kUtf16Native, IconvName(codePage).c_str());
         return DecodeRun(cd, codePage == 932, run, text);
     });
 }
@@ -214,7 +215,7 @@ void CodePageEncoder::Append(std::u16string_view text, std::string& out) {
         return;
     }
     EncodeAsciiRuns(text, out, [this, codePage](std::u16string_view run, std::string& bytes) {
-        Iconv& cd = Converter(state_->cd, IconvName(codePage).c_str(), kUtf16Native);
+        Iconv& cd = state_->cd ? *state_->cd : Converter(state_->cd, IconvName(codePage).c_str(), kUtf16Native);
         codePage == 932 ? EncodeCp932Run(cd, run, bytes) : EncodeRun(cd, run, bytes);
     });
 }
