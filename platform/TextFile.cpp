@@ -12,9 +12,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace platform {
 
@@ -323,19 +320,6 @@ std::uint64_t FileSizeHint(const std::u16string& path) {
     } catch (...) {  // a path that does not convert, or no memory to convert it: no hint
         return 0;
     }
-}
-
-void AdviseLargeBlock(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);  // the whole large pages inside
-    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // only a hint
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 TextFile DecodeTextFile(std::string_view bytes) {

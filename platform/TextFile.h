@@ -112,7 +112,8 @@ WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes)
 // reserves before it reads.
 std::uint64_t FileSizeHint(const std::u16string& path);
 // Tells the system that a large block of memory about to be filled may take large pages, so that
-// filling it costs fewer page faults (Linux's transparent huge pages); elsewhere it does nothing.
+// filling it costs fewer page faults (Linux's transparent huge pages); elsewhere it does nothing
+// (each platform has its own).
 void AdviseLargeBlock(void* data, std::size_t bytes);
 
 // Decodes a whole file's bytes as ReadTextFile describes; the status is Ok or BadBytes.

@@ -240,6 +240,8 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
     return true;
 }
 
+void AdviseLargeBlock(void*, std::size_t) {}  // Windows gives large pages only to privileged programs
+
 bool FileExists(const std::u16string& path) {
     if (!ValidPath(path)) return false;
     DWORD attributes = GetFileAttributesW(Wide(path));
