@@ -102,7 +102,7 @@ std::size_t Floor(const std::filesystem::path& p) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void Measure(const std::filesystem::path& p, const char* label) {
+void Measure(const std::filesystem::path& p, const char* label, bool againstTarget = true) {
     constexpr int kRuns = 5;
     double floorBest = 1e30, readBest = 1e30, decodeBest = 1e30;
     double ratioLow = 1e30, ratioHigh = 0;  // run by run
@@ -148,7 +148,12 @@ void Measure(const std::filesystem::path& p, const char* label) {
     std::printf("  floor (read whole + memchr split): %8.1f ms\n", floorBest * 1e3);
     std::printf("  OpenTempFile:                      %8.1f ms\n", readBest * 1e3);
     std::printf("    of which the platform's ReadTextLines (read, split, decode): %.1f ms\n", decodeBest * 1e3);
-    std::printf("  ratio: %.2f, run by run %.2f to %.2f (target at most 2.5)\n", readBest / floorBest, ratioLow, ratioHigh);
+    if (againstTarget) {
+        std::printf("  ratio: %.2f, run by run %.2f to %.2f (target at most 2.5)\n", readBest / floorBest, ratioLow,
+                    ratioHigh);
+    } else {  // bytes that need the converter at every byte: what shows is that the time per MB stays flat
+        std::printf("  %.1f ms per MB\n", readBest * 1e3 / (static_cast<double>(size) / (1 << 20)));
+    }
     std::printf("  model memory per entity: %.0f bytes kept, %.0f bytes at the peak of reading\n",
                 keptPerEntity, peakPerEntity);
 }
@@ -181,7 +186,7 @@ int main(int argc, char** argv) {
         }
         Measure(p, f.label);
     }
-    // bytes that do not decode cost no more than others: one and four megabytes of 0xFF
+    // bytes that do not decode: one and four megabytes of 0xFF take the same time per megabyte
     for (const std::size_t megabytes : {1u, 4u}) {
         const auto p = dir / ("invalid-" + std::to_string(megabytes) + "mb.txt");
         {
@@ -189,7 +194,7 @@ int main(int argc, char** argv) {
             std::ofstream out(p, std::ios::binary);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        Measure(p, megabytes == 1 ? "invalid bytes, 1 MB (the time per MB stays flat)" : "invalid bytes, 4 MB");
+        Measure(p, megabytes == 1 ? "invalid bytes, 1 MB" : "invalid bytes, 4 MB", false);
     }
     if (!keep) std::filesystem::remove_all(dir, ec);
     return 0;
