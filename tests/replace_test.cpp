@@ -75,6 +75,24 @@ struct FaultCase {
     int failTimes = -1;
 };
 
+// Saves over the old target with the fault injected: the status is the case's, the target holds
+// the new bytes or the old ones, and nothing else is left in the folder.
+void ExpectFaultIn(const FaultCase& c, bool unnamed, const std::u16string& target, const TempDir& dir) {
+    FaultyFileSystem fs;
+    fs.unnamed = unnamed;
+    fs.failing = c.failing;
+    fs.error = c.error;
+    fs.failAfter = c.failAfter;
+    fs.failTimes = c.failTimes;
+    WriteBytes(target, kOld);
+    {
+        UsingFileSystem using_(fs);
+        EXPECT_EQ(platform::WriteTextFile(target, NewLines(), platform::TextEncoding::Utf8), c.status) << c.name;
+    }
+    EXPECT_TRUE(ReadBytes(target) == (c.status == WriteStatus::Ok ? NewBytes() : std::string(kOld))) << c.name;
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << c.name;
+}
+
 const FaultCase kFaults[] = {
     {"full disk", Op::Write, FsError::NoSpace, WriteStatus::NoSpace},
     {"full disk at the second piece", Op::Write, FsError::NoSpace, WriteStatus::NoSpace, 1},
@@ -97,21 +115,7 @@ const FaultCase kFaults[] = {
 };
 
 TEST_F(Replace, FaultsLeaveTheTargetAsItWasAndNothingBeside) {
-    for (const FaultCase& c : kFaults) {
-        FaultyFileSystem fs;
-        fs.unnamed = false;  // the named temporary, as off Linux
-        fs.failing = c.failing;
-        fs.error = c.error;
-        fs.failAfter = c.failAfter;
-        fs.failTimes = c.failTimes;
-        WriteBytes(target_, kOld);
-        {
-            UsingFileSystem using_(fs);
-            EXPECT_EQ(platform::WriteTextFile(target_, NewLines(), platform::TextEncoding::Utf8), c.status) << c.name;
-        }
-        EXPECT_TRUE(ReadBytes(target_) == (c.status == WriteStatus::Ok ? NewBytes() : std::string(kOld))) << c.name;
-        EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << c.name;
-    }
+    for (const FaultCase& c : kFaults) ExpectFaultIn(c, false, target_, dir_);  // the named temporary, as off Linux
 }
 
 const FaultCase kUnnamedFaults[] = {
@@ -131,19 +135,7 @@ TEST_F(Replace, FaultsOfTheUnnamedTemporaryLeaveTheTargetAsItWas) {
         GTEST_SKIP() << "no unnamed files here";
     }
     probe.Close(file);
-    for (const FaultCase& c : kUnnamedFaults) {
-        FaultyFileSystem fs;
-        fs.failing = c.failing;
-        fs.error = c.error;
-        fs.failTimes = c.failTimes;
-        WriteBytes(target_, kOld);
-        {
-            UsingFileSystem using_(fs);
-            EXPECT_EQ(platform::WriteTextFile(target_, NewLines(), platform::TextEncoding::Utf8), c.status) << c.name;
-        }
-        EXPECT_TRUE(ReadBytes(target_) == (c.status == WriteStatus::Ok ? NewBytes() : std::string(kOld))) << c.name;
-        EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << c.name;
-    }
+    for (const FaultCase& c : kUnnamedFaults) ExpectFaultIn(c, true, target_, dir_);
 }
 
 // The rename fails, and then the removal of the temporary as well.
