@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "gaibu/FileStatus.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "velka/Version.h"
@@ -175,36 +176,6 @@ const char* FolderProblem(const std::u16string& dir) {
     return nullptr;
 }
 
-const char* ReadReason(JwwGaibu::TReadStatus status) {
-    using JwwGaibu::TReadStatus;
-    switch (status) {
-        case TReadStatus::Ok: return "read";
-        case TReadStatus::NotFound: return "no such file";
-        case TReadStatus::IoError: return "input/output error";
-        case TReadStatus::NotAFile: return "not a regular file";
-        case TReadStatus::NoAccess: return "permission denied";
-        case TReadStatus::OutOfMemory: return "not enough memory";
-        case TReadStatus::NoConverter: return "no converter for the ANSI code page";
-    }
-    return "cannot be read";
-}
-
-const char* SaveReason(JwwGaibu::TSaveStatus status) {
-    using JwwGaibu::TSaveStatus;
-    switch (status) {
-        case TSaveStatus::NotSaved: return "not saved";
-        case TSaveStatus::Ok: return "written";
-        case TSaveStatus::OpenFailed: return "cannot create a file in its folder";
-        case TSaveStatus::IoError: return "input/output error";
-        case TSaveStatus::NoSpace: return "no space left on the disk";
-        case TSaveStatus::NoAccess: return "permission denied";
-        case TSaveStatus::NotAFile: return "not a regular file";
-        case TSaveStatus::OutOfMemory: return "not enough memory";
-        case TSaveStatus::NoConverter: return "no converter for the ANSI code page";
-    }
-    return "cannot be written";
-}
-
 // What failed in the run, as one line: each file with its reason; empty when nothing failed.
 class FailureLine {
 public:
@@ -262,12 +233,12 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
 
     FailureLine failures;
     if (form.ExchangeUnreadable()) {
-        failures.Add("read", form.ExchangeFile(), ReadReason(form.ExchangeRead));  // OK wrote nothing
+        failures.Add("read", form.ExchangeFile(), JwwGaibu::Reason(form.ExchangeRead));  // OK wrote nothing
     } else if (ok && form.ExchangeSave != JwwGaibu::TSaveStatus::Ok) {
-        failures.Add("write", form.ExchangeFile(), SaveReason(form.ExchangeSave));
+        failures.Add("write", form.ExchangeFile(), JwwGaibu::Reason(form.ExchangeSave));
     }
     if (form.SettingsSave != JwwGaibu::TSaveStatus::Ok) {
-        failures.Add("write", form.DatFile, SaveReason(form.SettingsSave));
+        failures.Add("write", form.DatFile, JwwGaibu::Reason(form.SettingsSave));
     }
     const bool commandsWritten = ok && form.ExchangeSave == JwwGaibu::TSaveStatus::Ok;
     if (opt.svg && picture && !picture->Save(*opt.svg, commandsWritten)) {

@@ -30,4 +30,34 @@ TSaveStatus SaveStatusOf(platform::WriteStatus status) {
     return TSaveStatus::IoError;
 }
 
+const char* Reason(TReadStatus status) {
+    using platform::ReadStatus;
+    switch (status) {
+        case TReadStatus::Ok: return platform::Reason(ReadStatus::Ok);
+        case TReadStatus::NotFound: return platform::Reason(ReadStatus::NotFound);
+        case TReadStatus::IoError: return platform::Reason(ReadStatus::IoError);
+        case TReadStatus::NotAFile: return platform::Reason(ReadStatus::NotAFile);
+        case TReadStatus::NoAccess: return platform::Reason(ReadStatus::NoAccess);
+        case TReadStatus::OutOfMemory: return platform::Reason(ReadStatus::OutOfMemory);
+        case TReadStatus::NoConverter: return platform::Reason(ReadStatus::NoConverter);
+    }
+    return "cannot be read";
+}
+
+const char* Reason(TSaveStatus status) {
+    using platform::WriteStatus;
+    switch (status) {
+        case TSaveStatus::NotSaved: return "not saved";  // the library's own: no save was tried
+        case TSaveStatus::Ok: return platform::Reason(WriteStatus::Ok);
+        case TSaveStatus::OpenFailed: return platform::Reason(WriteStatus::OpenFailed);
+        case TSaveStatus::IoError: return platform::Reason(WriteStatus::IoError);
+        case TSaveStatus::NoSpace: return platform::Reason(WriteStatus::NoSpace);
+        case TSaveStatus::NoAccess: return platform::Reason(WriteStatus::NoAccess);
+        case TSaveStatus::NotAFile: return platform::Reason(WriteStatus::NotAFile);
+        case TSaveStatus::OutOfMemory: return platform::Reason(WriteStatus::OutOfMemory);
+        case TSaveStatus::NoConverter: return platform::Reason(WriteStatus::NoConverter);
+    }
+    return "cannot be written";
+}
+
 }  // namespace JwwGaibu

@@ -119,15 +119,11 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     // Each line is read as it is decoded, so the decoded text is never held whole.
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
-    platform::ReadStatus status = platform::ReadStatus::NotFound;
-    try {
-        Reading reading{*this, {}};
-        reading.fileBytes = platform::FileSizeHint(fn);
-        status = platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, reading); });
-    } catch (const std::bad_alloc&) {
-        lastRead_ = TReadStatus::OutOfMemory;  // a record too large to hold: a read failure
-        return false;
-    }
+    Reading reading{*this, {}};
+    reading.fileBytes = platform::FileSizeHint(fn);
+    // memory running out here, in a line's record too, comes back as the read's status
+    const platform::ReadStatus status =
+        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, reading); });
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
     // byte should not cost the user the whole selection.
     lastRead_ = ReadStatusOf(status);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "gaibu/PenColours.h"
+#include "gaibu/Rules.h"
 #include "platform/TextFile.h"
+#include "platform/Utf.h"
 #include "util/MyFunc.h"
 
 namespace Preview {
@@ -84,7 +86,7 @@ int PenRgb(int col) {
 
 // The scale of a layer group: paper millimetres to drawing units.
 LD GroupScale(const TJGdata& jg, int lgrp) {
-    const LD s = (lgrp >= 0 && lgrp < 16) ? jg.LGrpScale[static_cast<std::size_t>(lgrp)] : 1.0;
+    const LD s = (lgrp >= 0 && lgrp < JwwGaibu::rules::kLayerGroups) ? jg.LGrpScale[static_cast<std::size_t>(lgrp)] : 1.0;
     return std::fabs(s);
 }
 
@@ -97,7 +99,7 @@ struct Stroke {
 };
 
 int WidthStep(int wid) {
-    unsigned w = static_cast<unsigned>(std::clamp(wid, 0, 30000)) + 1;
+    unsigned w = static_cast<unsigned>(std::clamp(wid, 0, JwwGaibu::rules::kMaxWidth)) + 1;
     int step = -1;
     while (w != 0) {
         w >>= 1;
@@ -181,48 +183,28 @@ void AppendRgb(std::string& out, int rgb) {
     }
 }
 
-// Appends one code point as UTF-8, escaped for XML text and attributes; what XML cannot hold
-// becomes U+FFFD.
-void AppendXmlChar(std::string& out, char32_t c) {
-    switch (c) {
-        case U'&': out += "&amp;"; return;
-        case U'<': out += "&lt;"; return;
-        case U'>': out += "&gt;"; return;
-        case U'"': out += "&quot;"; return;
-        default: break;
-    }
-    if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The code point at s[i] and the number of units it takes: a surrogate pair counts as one.
-char32_t CodePointAt(std::u16string_view s, std::size_t i, std::size_t& units) {
-    const char16_t u = s[i];
-    units = 1;
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-        units = 2;
-        return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-    }
-    return u;
-}
-
+// Appends text as UTF-8, escaped for XML text and attributes; what XML cannot hold (controls,
+// U+FFFE, U+FFFF, a lone surrogate) becomes U+FFFD.
 void AppendXml(std::string& out, std::u16string_view s) {
-    std::size_t units = 1;
-    for (std::size_t i = 0; i < s.size(); i += units) AppendXmlChar(out, CodePointAt(s, i, units));
+    std::size_t run = 0;  // the start of the units taken as they are
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        const char* replacement = nullptr;
+        switch (c) {
+            case u'&': replacement = "&amp;"; break;
+            case u'<': replacement = "&lt;"; break;
+            case u'>': replacement = "&gt;"; break;
+            case u'"': replacement = "&quot;"; break;
+            default:
+                if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) replacement = "\xEF\xBF\xBD";  // U+FFFD
+                break;
+        }
+        if (replacement == nullptr) continue;
+        platform::AppendUtf16ToUtf8(s.substr(run, i - run), out);  // lone surrogates become U+FFFD there
+        out += replacement;
+        run = i + 1;
+    }
+    platform::AppendUtf16ToUtf8(s.substr(run), out);
 }
 
 // One character of a text and where it starts along the baseline, in drawing units.
@@ -264,7 +246,7 @@ public:
     void Run(std::span<const Layer> layers) {
         std::size_t entities = 0;
         for (const Layer& layer : layers) {
-            if (layer.model != nullptr) entities += static_cast<std::size_t>(std::max(layer.model->EntN, 0));
+            if (layer.model != nullptr) entities += JwwGaibu::rules::Used(layer.model->EntN, layer.model->EntNo);
         }
         out_.reserve(1024 + entities * 160);  // more than an entity takes: no copy while it grows
         for (const Layer& layer : layers) DrawLayer(layer);  // bounds
@@ -511,7 +493,7 @@ private:
         jg_ = &jg;
         scales_ = layer.scales != nullptr ? layer.scales : &jg;
         grey_ = layer.grey;
-        const std::size_t n = std::min(static_cast<std::size_t>(std::max(jg.EntN, 0)), jg.EntNo.size());
+        const std::size_t n = JwwGaibu::rules::Used(jg.EntN, jg.EntNo);
         for (std::size_t i = 0; i < n; ++i) DrawEntity(jg.EntNo[i]);
         EndPath();
         if (layer.indicatedPoints) DrawIndicatedPoints(jg);
@@ -519,8 +501,7 @@ private:
 
     template <class T>
     static const T* Entry(const std::vector<T>& list, int count, int no) {
-        if (no < 0 || no >= count || static_cast<std::size_t>(no) >= list.size()) return nullptr;
-        return &list[static_cast<std::size_t>(no)];
+        return JwwGaibu::rules::Holds(no, count, list) ? &list[static_cast<std::size_t>(no)] : nullptr;
     }
 
     void DrawEntity(const JwwGaibu::TJwwEntNo& en) {
@@ -875,7 +856,7 @@ private:
         Stroke pen;
         pen.rgb = kPointColour;
         Use(pen, true);
-        const std::size_t n = std::min<std::size_t>(jg.IPoints.size(), 100);
+        const std::size_t n = std::min<std::size_t>(jg.IPoints.size(), JwwGaibu::rules::kIndicatedPoints);
         for (std::size_t i = 1; i < n; ++i) {
             const JwwGaibu::TJwwIndPoint& p = jg.IPoints[i];
             if (!p.flg || !std::isfinite(p.x) || !std::isfinite(p.y)) continue;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "gaibu/JwwGaibu.h"
-#include "platform/TextFile.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "velka/Version.h"
