@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <span>
 
 #include "gaibu/FileStatus.h"
 #include "gaibu/Rules.h"
 #include "gaibu/WriterDetail.h"
 #include "platform/Files.h"
+#include "platform/TextFile.h"
 #include "util/MyFunc.h"
 
 namespace JwwGaibu {
@@ -47,6 +49,16 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::SendMem(const std::u16string& s) {
+    // A long queue doubles its room ahead of the model's growth rule, advised for large pages: the
+    // lines then move fewer times and their room is filled with fewer page faults.
+    constexpr int kLongQueue = 64000;
+    if (t_MemN >= kLongQueue && static_cast<std::size_t>(t_MemN) >= t_Mem.capacity()) {
+        try {
+            t_Mem.reserve(t_Mem.capacity() * 2);
+            platform::AdviseLargeBlock(t_Mem.data(), t_Mem.capacity() * sizeof(std::u16string));
+        } catch (const std::exception&) {  // no room for the double: the growth rule's own step may fit
+        }
+    }
     GrowAppend(t_Mem, t_MemN) = s;
 }
 

@@ -4,16 +4,12 @@
 #include "platform/Files.h"
 #include "platform/Keyboard.h"
 #include "platform/Region.h"
+#include "util/NumbersDetail.h"
 
 namespace MyFunc {
 
-namespace {
-
-// What DToStr and DToStrF write, until LoadRegionalSeparators reads the user's settings.
-char16_t decimalSeparator = u'.';
-char16_t thousandSeparator = u',';
-
-}  // namespace
+using detail::decimalSeparator;
+using detail::thousandSeparator;
 
 void SetRegionalSeparators(char16_t decimalSep, char16_t thousandSep) {
     decimalSeparator = decimalSep;

@@ -242,16 +242,54 @@ struct Rounded {
 constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
 constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
 
-// For 1e-4 <= a < 1e15, nearly every drawing value. a = m / 2^shift with 3 <= shift <= 66, so
+// The common range: every binade from 2^-14 (just below 1e-4) and the numbers below 1e15 in the
+// binade of 1e15, nearly every drawing value. There a = m / 2^shift with 3 <= shift <= 66, and
 // a 10^p for 0 <= p <= 19 is the exact 128-bit integer m 10^p over 2^shift.
+constexpr int kFirstCommonBinade = 1009;
+constexpr int kLastCommonBinade = 1072;
+constexpr std::uint64_t kCommonBegin = std::uint64_t{kFirstCommonBinade} << 52;
+constexpr std::uint64_t kCommonEnd = std::bit_cast<std::uint64_t>(1e15);
+static_assert(kCommonEnd >> 52 == kLastCommonBinade);
+
+// A binade's decimal exponent: floor(log10 a) is k, or k + 1 from the significand `next` on.
+struct Binade {
+    std::uint64_t next;  // the least significand whose value reaches 10^(k + 1); 2^53 when none does
+    int k;               // floor(log10) of the binade's least value
+};
+
+constexpr auto kBinades = [] {
+    std::array<Binade, kLastCommonBinade - kFirstCommonBinade + 1> t{};
+    for (int b = kFirstCommonBinade; b <= kLastCommonBinade; ++b) {
+        const int k = ((b - 1023) * 78913) >> 18;  // floor(log10 2^(b - 1023))
+        const int shift = 1075 - b;
+        // the least m with m >= 10^(k + 1) 2^shift
+        U128 next = 0;
+        if (k + 1 >= 0) {
+            next = U128{kPow10[k + 1]} << shift;
+        } else {
+            const U128 den = kPow10[-(k + 1)];
+            next = ((U128{1} << shift) + den - 1) / den;
+        }
+        t[static_cast<std::size_t>(b - kFirstCommonBinade)] = {next < kTwo53 ? static_cast<std::uint64_t>(next) : kTwo53, k};
+    }
+    return t;
+}();
+static_assert([] {  // a binade spans less than a factor of ten: k is right at its least value
+    for (const Binade& b : kBinades) {
+        if (b.next <= kHiddenBit) return false;
+    }
+    return true;
+}());
+
 Rounded RoundCommon(std::uint64_t bits) {
     const int biased = static_cast<int>(bits >> 52);
     const std::uint64_t m = (bits & kFractionBits) | kHiddenBit;
+    const Binade& binade = kBinades[static_cast<std::size_t>(biased - kFirstCommonBinade)];
+    int k = binade.k + (m >= binade.next ? 1 : 0);
     const int shift = 1075 - biased;
-    int k = ((biased - 1023) * 78913) >> 18;  // floor(log10 2^floor(log2 a)): floor(log10 a) is k or k + 1
-    k += U128{m} * kPow10[14 - k] >= U128{kPow10[15]} << shift;  // a >= 10^(k + 1)
     const U128 v = U128{m} * kPow10[14 - k];
-    auto n = static_cast<std::uint64_t>((v + (U128{1} << (shift - 1))) >> shift);  // halves up
+    // halves up: floor((v + 2^(shift - 1)) / 2^shift) is floor((floor(v / 2^(shift - 1)) + 1) / 2)
+    std::uint64_t n = (static_cast<std::uint64_t>(v >> (shift - 1)) + 1) >> 1;
     if (n == kPow10[15]) {  // rounded up to the next power of ten
         n = kPow10[14];
         ++k;
@@ -332,11 +370,6 @@ constexpr auto kDigitPairs = [] {
     return t;
 }();
 
-// Two pairs of digits as four units, the first pair first in memory.
-std::uint64_t Pairs(std::uint32_t first, std::uint32_t second) {
-    return std::uint64_t{kDigitPairs[first]} | std::uint64_t{kDigitPairs[second]} << 32;
-}
-
 void Put2(std::uint32_t v, char16_t* out) {
     std::memcpy(out, &kDigitPairs[v], sizeof kDigitPairs[v]);
 }
@@ -354,22 +387,6 @@ char16_t* PutExponent(std::uint32_t e, char16_t* o) {
     }
     *o = static_cast<char16_t>(u'0' + e);
     return o + 1;
-}
-
-// The fifteen digits of n two at a time and a '0' after them, as sixteen units in four 64-bit
-// words: the digits of 10 n, which has sixteen.
-struct DigitWords {
-    std::uint64_t w[4];
-};
-
-DigitWords FifteenDigits(std::uint64_t n) {
-    const std::uint64_t tenfold = 10 * n;
-    const auto high = static_cast<std::uint32_t>(tenfold / 100000000);  // 8 digits
-    const auto low = static_cast<std::uint32_t>(tenfold % 100000000);   // 8 digits, the last a 0
-    const std::uint32_t highTop = high / 10000, highRest = high % 10000;
-    const std::uint32_t lowTop = low / 10000, lowRest = low % 10000;
-    return {{Pairs(highTop / 100, highTop % 100), Pairs(highRest / 100, highRest % 100),
-             Pairs(lowTop / 100, lowTop % 100), Pairs(lowRest / 100, lowRest % 100)}};
 }
 
 #if defined(__SSE2__)
@@ -401,21 +418,45 @@ void WriteBelowOne(Units d, char16_t sep, char16_t* o) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_srli_si128(d.hi, 16 - 2 * S));
 }
 
+// The sixteen digits of 10 n, 10^14 <= n < 10^15, as units 0 to 15 (the last a 0), in vector
+// arithmetic: each half of four digits is divided by 1000, 100, 10 and 1 in its own 16-bit lanes,
+// and each lane less ten times the lane before it is one digit.
+Units DigitUnits(std::uint64_t n) {
+    const std::uint64_t first = n / 10000000;              // the first eight digits
+    const std::uint64_t last = 10 * (n - first * 10000000);  // the last eight
+    const __m128i eights = _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
+    // each eight digits as their first four and their last four: v / 10000 by a reciprocal
+    const __m128i upper = _mm_srli_epi64(_mm_mul_epu32(eights, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
+    const __m128i lower = _mm_sub_epi32(eights, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
+    // the four quarters as 16-bit lanes, times four so that the divisions below stay exact
+    const __m128i quarters = _mm_slli_epi16(_mm_packs_epi32(_mm_or_si128(upper, _mm_slli_epi64(lower, 32)), _mm_setzero_si128()), 2);
+    const __m128i twice = _mm_unpacklo_epi16(quarters, quarters);
+    // 4q / 4 10^j as two high halves of products, by 1000, 100, 10 and 1 in lanes 0 to 3
+    const __m128i reciprocal = _mm_set_epi16(static_cast<short>(32768), static_cast<short>(52429), static_cast<short>(41944), 33555,
+                                             static_cast<short>(32768), static_cast<short>(52429), static_cast<short>(41944), 33555);
+    const __m128i power = _mm_set_epi16(static_cast<short>(1 << 15), 1 << 11, 1 << 8, 1 << 5,
+                                        static_cast<short>(1 << 15), 1 << 11, 1 << 8, 1 << 5);
+    const __m128i ten = _mm_set1_epi16(10);
+    const __m128i zero = _mm_set1_epi16(u'0');
+    auto digits = [&](__m128i fourTimes) {
+        const __m128i leading = _mm_mulhi_epu16(_mm_mulhi_epu16(fourTimes, reciprocal), power);
+        return _mm_or_si128(_mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, ten), 16)), zero);
+    };
+    return {digits(_mm_unpacklo_epi32(twice, twice)), digits(_mm_unpackhi_epi32(twice, twice))};
+}
+
 // The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
 int WriteRounded(bool negative, Rounded r, char16_t* out) {
-    const DigitWords words = FifteenDigits(r.n);
-    // d: the fifteen digits as units 0 to 14, a '0' after them
-    const Units d = {_mm_set_epi64x(static_cast<long long>(words.w[1]), static_cast<long long>(words.w[0])),
-                     _mm_set_epi64x(static_cast<long long>(words.w[3]), static_cast<long long>(words.w[2]))};
+    const Units d = DigitUnits(r.n);
     const __m128i zero = _mm_set1_epi16(u'0');
     const auto zeros = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(d.lo, zero), _mm_cmpeq_epi16(d.hi, zero))));
     const int count = 32 - std::countl_zero(~zeros & 0x7FFFu);  // up to the last digit that is not zero
 
     char16_t* o = out;
-    if (negative) *o++ = u'-';
-    const char16_t sep = DecimalSeparator();
-    const __m128i sepUnits = _mm_set1_epi16(static_cast<short>(sep));
+    *o = u'-';
+    o += negative ? 1 : 0;
+    const char16_t sep = detail::decimalSeparator;
     const int k = r.k;
     if (k >= -4 && k < 0) {
         // "0", the separator, -k - 1 zeros and the digits
@@ -427,21 +468,17 @@ int WriteRounded(bool negative, Rounded r, char16_t* out) {
         }
         return static_cast<int>(o - out) + 1 - k + count;
     }
-    // the digits with the separator before digit j: j = k + 1 in fixed-point, 1 in scientific
+    // the first j digits, then the others one place up, the separator between them: j = k + 1 in
+    // fixed-point, 1 in scientific
     const bool fixed = k >= 0 && k <= 14;
     const int j = fixed ? k + 1 : 1;
     const Units after = ShiftUp<1>(d);
     const __m128i jUnits = _mm_set1_epi16(static_cast<short>(j));
-    const __m128i indexLo = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
-    const __m128i indexHi = _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8);
-    auto blend = [&](__m128i digits, __m128i moved, __m128i index) {
-        const __m128i before = _mm_cmpgt_epi16(jUnits, index);
-        const __m128i at = _mm_cmpeq_epi16(jUnits, index);
-        return _mm_or_si128(_mm_or_si128(_mm_and_si128(before, digits), _mm_and_si128(at, sepUnits)),
-                            _mm_andnot_si128(_mm_or_si128(before, at), moved));
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), blend(d.lo, after.lo, indexLo));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), blend(d.hi, after.hi, indexHi));
+    const __m128i beforeLo = _mm_cmpgt_epi16(jUnits, _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+    const __m128i beforeHi = _mm_cmpgt_epi16(jUnits, _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(_mm_and_si128(beforeLo, d.lo), _mm_andnot_si128(beforeLo, after.lo)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_or_si128(_mm_and_si128(beforeHi, d.hi), _mm_andnot_si128(beforeHi, after.hi)));
+    o[j] = sep;
     o += count > j ? count + 1 : j;  // no separator when no digit follows it
     if (!fixed) {
         *o++ = u'E';
@@ -453,6 +490,27 @@ int WriteRounded(bool negative, Rounded r, char16_t* out) {
 
 #else
 
+// Two pairs of digits as four units, the first pair first in memory.
+std::uint64_t Pairs(std::uint32_t first, std::uint32_t second) {
+    return std::uint64_t{kDigitPairs[first]} | std::uint64_t{kDigitPairs[second]} << 32;
+}
+
+// The fifteen digits of n two at a time and a '0' after them, as sixteen units in four 64-bit
+// words: the digits of 10 n, which has sixteen.
+struct DigitWords {
+    std::uint64_t w[4];
+};
+
+DigitWords FifteenDigits(std::uint64_t n) {
+    const std::uint64_t tenfold = 10 * n;
+    const auto high = static_cast<std::uint32_t>(tenfold / 100000000);  // 8 digits
+    const auto low = static_cast<std::uint32_t>(tenfold % 100000000);   // 8 digits, the last a 0
+    const std::uint32_t highTop = high / 10000, highRest = high % 10000;
+    const std::uint32_t lowTop = low / 10000, lowRest = low % 10000;
+    return {{Pairs(highTop / 100, highTop % 100), Pairs(highRest / 100, highRest % 100),
+             Pairs(lowTop / 100, lowTop % 100), Pairs(lowRest / 100, lowRest % 100)}};
+}
+
 // The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
 int WriteRounded(bool negative, Rounded r, char16_t* out) {
     const DigitWords words = FifteenDigits(r.n);
@@ -463,7 +521,7 @@ int WriteRounded(bool negative, Rounded r, char16_t* out) {
 
     char16_t* o = out;
     if (negative) *o++ = u'-';
-    const char16_t sep = DecimalSeparator();
+    const char16_t sep = detail::decimalSeparator;
     const int k = r.k;
     const bool fixed = k >= 0 && k <= 14;
     if (k >= -4 && k < 0) {
@@ -652,8 +710,7 @@ int DToStrTo(double x, char16_t* out) {
         out[0] = u'0';
         return 1;
     }
-    const double a = std::bit_cast<double>(magnitude);
-    const Rounded r = a >= 1e-4 && a < 1e15 ? RoundCommon(magnitude) : RoundExact(magnitude);
+    const Rounded r = magnitude >= kCommonBegin && magnitude < kCommonEnd ? RoundCommon(magnitude) : RoundExact(magnitude);
     return WriteRounded(negative, r, out);
 }
 

@@ -7,6 +7,11 @@
 
 namespace MyFunc::detail {
 
+// What DToStr and DToStrF write, until LoadRegionalSeparators reads the user's settings; here so
+// that the number writers read them without a call.
+inline char16_t decimalSeparator = u'.';
+inline char16_t thousandSeparator = u',';
+
 // 10^0 .. 10^19, every power that a 64-bit integer holds.
 inline constexpr std::uint64_t kPow10[] = {
     1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
