@@ -476,6 +476,7 @@ private:
     int ColToRGB(int col) const;  // RGB value of a pen colour number, 0 when unknown
 
     std::u16string line_;  // the command being built; keeps its room from line to line
+    void SendLine(std::u16string_view line);  // appends one line to the queue
 
     // ---- the per-kind writers of the whole-model writer: entity i of its list
     void S_EntLine(int i, const Overrides& o);

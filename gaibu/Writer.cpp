@@ -48,7 +48,9 @@ void TJGdata::S_Init() {
     w_SlCol = 0;
 }
 
-void TJGdata::SendMem(const std::u16string& s) {
+void TJGdata::SendMem(const std::u16string& s) { SendLine(s); }
+
+void TJGdata::SendLine(std::u16string_view line) {
     // A long queue doubles its room ahead of the model's growth rule, advised for large pages: the
     // lines then move fewer times and their room is filled with fewer page faults.
     constexpr int kLongQueue = 64000;
@@ -59,7 +61,7 @@ void TJGdata::SendMem(const std::u16string& s) {
         } catch (const std::exception&) {  // no room for the double: the growth rule's own step may fit
         }
     }
-    GrowAppend(t_Mem, t_MemN) = s;
+    GrowAppend(t_Mem, t_MemN).assign(line);
 }
 
 void TJGdata::S_Comment(const std::u16string& s) {

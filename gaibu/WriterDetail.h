@@ -1,6 +1,7 @@
 // The command writer's line building, shared by its attribute and entity commands.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -13,28 +14,48 @@ namespace JwwGaibu::detail {
 
 inline bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
-// Numbers by DToStr, separated by single blanks: written side by side into a buffer with room for
-// each number at its longest, then appended in one copy; more numbers than any command has would
-// go in several.
+// Numbers by DToStr, separated by single blanks, written side by side into a buffer with room for
+// each number at its longest and appended in one copy.
 inline void AppendNums(std::u16string& line, std::initializer_list<double> xs) {
-    constexpr std::size_t kChunk = 8;
-    char16_t text[kChunk * (MyFunc::kDToStrMaxUnits + 1)];
-    char16_t* o = text;
-    std::size_t inChunk = 0;
-    bool first = true;
-    for (double x : xs) {
-        if (inChunk == kChunk) {
-            line.append(text, static_cast<std::size_t>(o - text));
-            o = text;
-            inChunk = 0;
-        }
-        if (!first) *o++ = u' ';
-        first = false;
-        o += MyFunc::DToStrTo(x, o);
-        ++inChunk;
+    constexpr int kMost = 8;  // no command has more numbers; more would go in several pieces
+    char16_t text[kMost * (MyFunc::kDToStrMaxUnits + 1) + 1];
+    const double* x = xs.begin();
+    for (auto left = static_cast<int>(xs.size()); left > 0;) {
+        const int n = left < kMost ? left : kMost;
+        char16_t* o = text;
+        if (x != xs.begin()) *o++ = u' ';
+        o += MyFunc::DToStrTo(x, n, o);
+        line.append(text, static_cast<std::size_t>(o - text));
+        x += n;
+        left -= n;
     }
-    line.append(text, static_cast<std::size_t>(o - text));
 }
+
+// A command of a short head, up to eight numbers and an optional integer, built on the stack so
+// that it is copied once, into its line of the queue.
+class NumberLine {
+public:
+    NumberLine(std::u16string_view head, std::initializer_list<double> xs) {
+        char16_t* o = units_;
+        for (std::size_t i = 0; i < head.size() && i < kHead; ++i) *o++ = head[i];  // no call for a few units
+        const auto n = static_cast<int>(xs.size() < kMost ? xs.size() : kMost);
+        length_ = static_cast<std::size_t>(o - units_) + static_cast<std::size_t>(MyFunc::DToStrTo(xs.begin(), n, o));
+    }
+    NumberLine(std::u16string_view head, std::initializer_list<double> xs, int last) : NumberLine(head, xs) {
+        char digits[12];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, last).ptr;
+        units_[length_++] = u' ';
+        for (const char* c = digits; c < end; ++c) units_[length_++] = static_cast<char16_t>(*c);
+    }
+
+    operator std::u16string_view() const { return {units_, length_}; }
+
+private:
+    static constexpr std::size_t kMost = 8;  // numbers of the longest command
+    static constexpr std::size_t kHead = 8;  // room for the head; every head has at most 4 units
+    char16_t units_[kHead + kMost * (MyFunc::kDToStrMaxUnits + 1) + 12];  // 12: a blank and an integer
+    std::size_t length_ = 0;
+};
 
 // An integer by IToStr.
 inline void AppendInt(std::u16string& line, int i) { line += MyFunc::IToStr(i); }

@@ -514,6 +514,34 @@ TEST_F(NumberText, DToStrToWritesTheTextWithinItsRoom) {
     EXPECT_EQ(DToStr(1.25e-7), u"1,25E-7");
 }
 
+// The list form writes the texts joined by single blanks, the same as one by one, for lists that
+// end inside and at the edge of the groups it works in, and stays within its room.
+TEST_F(NumberText, DToStrToOfAListJoinsTheTextsWithBlanks) {
+    const double values[] = {-1.23456789012345e-308, 1234.5, -0.000123456789012345, 0.0, -0.0,
+                             -123456789012345.0, std::nan(""), 3.0, -1.23456789012345e100,
+                             -std::numeric_limits<double>::infinity(), 0.1, 99999999999999.9};
+    constexpr int kMost = 9;
+    for (const char16_t sep : {u'.', u','}) {
+        SetRegionalSeparators(sep, u' ');
+        for (int start = 0; start < 4; ++start) {
+            for (int count = 0; count <= kMost; ++count) {
+                std::u16string joined;
+                for (int i = 0; i < count; ++i) {
+                    if (i > 0) joined += u' ';
+                    joined += DToStr(values[start + i]);
+                }
+                char16_t buffer[kMost * (kDToStrMaxUnits + 1) + 8];
+                std::fill(std::begin(buffer), std::end(buffer), u'#');
+                const int n = DToStrTo(values + start, count, buffer);
+                EXPECT_EQ(std::u16string_view(buffer, static_cast<std::size_t>(n)), joined) << start << " " << count;
+                for (std::size_t i = static_cast<std::size_t>(count) * (kDToStrMaxUnits + 1); i < std::size(buffer); ++i) {
+                    ASSERT_EQ(buffer[i], u'#') << start << " " << count;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(NumberText, AppendDToStrAppendsTheSameText) {
     std::u16string line = u"pt ";
     AppendDToStr(line, 12.5);

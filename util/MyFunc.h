@@ -18,6 +18,9 @@ std::u16string DToStr(double x);                   // shortest text with at most
 void AppendDToStr(std::u16string& out, double x);  // appends DToStr(x) without a temporary text
 inline constexpr int kDToStrMaxUnits = 40;         // room DToStrTo needs; no DToStr text is longer than 22
 int DToStrTo(double x, char16_t* out);             // writes DToStr(x) at out, returns its length
+// DToStr of xs[0] .. xs[count - 1] at out with one blank between them, in less time than one by
+// one; needs count (kDToStrMaxUnits + 1) units of room, returns the length written
+int DToStrTo(const double* xs, int count, char16_t* out);
 std::u16string DToStrF(double x, int n);           // n decimals, integer part grouped in threes
 double RoundDec(double x, int n, int mode);        // mode 0 down, 1 up (remainder below 0.1 dropped), else half up
 void SetRegionalSeparators(char16_t decimalSep, char16_t thousandSep);  // thousandSep 0: no grouping

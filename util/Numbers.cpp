@@ -3,6 +3,7 @@
 // at most one extended operation; the others take exact arithmetic on big integers.
 #include "util/MyFunc.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -424,7 +425,7 @@ void WriteBelowOne(Units d, char16_t sep, char16_t* o) {
 Units DigitUnits(std::uint64_t n) {
     const std::uint64_t first = n / 10000000;              // the first eight digits
     const std::uint64_t last = 10 * (n - first * 10000000);  // the last eight
-    const __m128i eights = _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
+    const __m128i eights = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(first)), _mm_cvtsi64_si128(static_cast<long long>(last)));
     // each eight digits as their first four and their last four: v / 10000 by a reciprocal
     const __m128i upper = _mm_srli_epi64(_mm_mul_epu32(eights, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
     const __m128i lower = _mm_sub_epi32(eights, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
@@ -445,9 +446,9 @@ Units DigitUnits(std::uint64_t n) {
     return {digits(_mm_unpacklo_epi32(twice, twice)), digits(_mm_unpackhi_epi32(twice, twice))};
 }
 
-// The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
-int WriteRounded(bool negative, Rounded r, char16_t* out) {
-    const Units d = DigitUnits(r.n);
+// The text of a rounded value and its digits: fixed-point while 10^-4 <= it < 10^15, otherwise
+// scientific.
+int WriteRounded(bool negative, Rounded r, const Units& d, char16_t* out) {
     const __m128i zero = _mm_set1_epi16(u'0');
     const auto zeros = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(d.lo, zero), _mm_cmpeq_epi16(d.hi, zero))));
@@ -511,11 +512,22 @@ DigitWords FifteenDigits(std::uint64_t n) {
              Pairs(lowTop / 100, lowTop % 100), Pairs(lowRest / 100, lowRest % 100)}};
 }
 
-// The text of a rounded value: fixed-point while 10^-4 <= it < 10^15, otherwise scientific.
-int WriteRounded(bool negative, Rounded r, char16_t* out) {
-    const DigitWords words = FifteenDigits(r.n);
-    char16_t d[16];
-    std::memcpy(d, words.w, sizeof d);
+// The sixteen digits of 10 n, 10^14 <= n < 10^15, as units 0 to 15 (the last a 0).
+struct Units {
+    char16_t u[16];
+};
+
+Units DigitUnits(std::uint64_t n) {
+    const DigitWords words = FifteenDigits(n);
+    Units d;
+    std::memcpy(d.u, words.w, sizeof d.u);
+    return d;
+}
+
+// The text of a rounded value and its digits: fixed-point while 10^-4 <= it < 10^15, otherwise
+// scientific.
+int WriteRounded(bool negative, Rounded r, const Units& units, char16_t* out) {
+    const char16_t* const d = units.u;
     int count = 15;
     while (d[count - 1] == u'0') --count;  // d[0] is not zero
 
@@ -550,6 +562,40 @@ int WriteRounded(bool negative, Rounded r, char16_t* out) {
 int WriteSpecial(std::u16string_view text, char16_t* out) {
     std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
     return static_cast<int>(text.size());
+}
+
+// A number rounded and its digits made, ready to be written: the costly part of DToStr, which
+// for several numbers is done for each before any is written, so that the work of one does not
+// wait for where the one before it ended.
+struct Prepared {
+    Units digits;
+    Rounded r;
+    bool negative;
+    bool finite;  // finite and not zero: written from the digits
+};
+
+Prepared Prepare(double x) {
+    Prepared p{};
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+    p.negative = magnitude != bits;
+    p.finite = magnitude != 0 && (magnitude >> 52) != 0x7FF;
+    if (!p.finite) return p;
+    p.r = magnitude >= kCommonBegin && magnitude < kCommonEnd ? RoundCommon(magnitude) : RoundExact(magnitude);
+    p.digits = DigitUnits(p.r.n);
+    return p;
+}
+
+// Zero, the infinities and NaN.
+int WriteOther(double x, char16_t* out) {
+    if (std::isnan(x)) return WriteSpecial(u"NAN", out);
+    if (std::isinf(x)) return WriteSpecial(x < 0 ? u"-INF" : u"INF", out);
+    out[0] = u'0';  // a negative zero too: it is not a negative value
+    return 1;
+}
+
+int Write(const Prepared& p, double x, char16_t* out) {
+    return p.finite ? WriteRounded(p.negative, p.r, p.digits, out) : WriteOther(x, out);
 }
 
 // a = m 2^q with m odd; a is finite and positive.
@@ -698,20 +744,38 @@ double StrToD(std::u16string_view s) {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ std::uint64_t{negative} << 63);
 }
 
-int DToStrTo(double x, char16_t* out) {
-    const auto bits = std::bit_cast<std::uint64_t>(x);
-    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
-    const bool negative = magnitude != bits;
-    if ((magnitude >> 52) == 0x7FF) {
-        if ((magnitude & kFractionBits) != 0) return WriteSpecial(u"NAN", out);
-        return WriteSpecial(negative ? u"-INF" : u"INF", out);
+int DToStrTo(double x, char16_t* out) { return Write(Prepare(x), x, out); }
+
+int DToStrTo(const double* xs, int count, char16_t* out) {
+    // Each group's texts are made first, each in its own place, then copied into the line one
+    // after the other: no store at a place that hangs on the length before it comes ahead of the
+    // next number's work.
+    constexpr int kGroup = 4;
+    struct Text {
+        alignas(16) char16_t units[kDToStrMaxUnits];
+        int length;     // of the text without its sign
+        bool negative;  // a '-' goes before it
+    };
+    char16_t* o = out;
+    for (int i = 0; i < count; i += kGroup) {
+        const int n = std::min(kGroup, count - i);
+        Text t[kGroup];
+        for (int j = 0; j < n; ++j) {
+            const Prepared p = Prepare(xs[i + j]);
+            t[j].negative = p.finite && p.negative;
+            t[j].length = p.finite ? WriteRounded(false, p.r, p.digits, t[j].units) : WriteOther(xs[i + j], t[j].units);
+        }
+        for (int j = 0; j < n; ++j) {
+            *o = u' ';
+            o += i + j > 0 ? 1 : 0;
+            *o = u'-';
+            o += t[j].negative ? 1 : 0;
+            std::memcpy(o, t[j].units, 16 * sizeof(char16_t));
+            if (t[j].length > 16) std::memcpy(o + 16, t[j].units + 16, static_cast<std::size_t>(t[j].length - 16) * sizeof(char16_t));
+            o += t[j].length;
+        }
     }
-    if (magnitude == 0) {  // a negative zero too: it is not a negative value
-        out[0] = u'0';
-        return 1;
-    }
-    const Rounded r = magnitude >= kCommonBegin && magnitude < kCommonEnd ? RoundCommon(magnitude) : RoundExact(magnitude);
-    return WriteRounded(negative, r, out);
+    return static_cast<int>(o - out);
 }
 
 std::u16string DToStr(double x) {

@@ -1,6 +1,6 @@
 // libFuzzer target: the fast number conversions against the reference ones. Any eight bytes are
 // a double, which both DToStr write to the same text and both StrToD read back to the same bits;
-// the rest of the input, byte by byte a UTF-16 unit, is a text both StrToD read to the same bits.
+// up to nine of them as a list are written joined by blanks; the rest of the input, byte by byte a UTF-16 unit, is a text both StrToD read to the same bits.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fast != MyFunc::Reference::DToStr(x)) Differ("DToStr");
         if (MyFunc::DToStr(x) != fast) Differ("DToStr and DToStrTo");
         CheckRead(fast);
+    }
+    if (size >= 16) {  // up to nine of the doubles as one list: the texts joined by blanks
+        constexpr int kMost = 9;
+        double xs[kMost];
+        const int count = static_cast<int>(size / 8 < kMost ? size / 8 : kMost);
+        std::memcpy(xs, data, static_cast<std::size_t>(count) * sizeof(double));
+        std::u16string joined;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) joined += u' ';
+            joined += MyFunc::Reference::DToStr(xs[i]);
+        }
+        char16_t list[kMost * (MyFunc::kDToStrMaxUnits + 1)];
+        if (std::u16string_view(list, static_cast<std::size_t>(MyFunc::DToStrTo(xs, count, list))) != joined) Differ("list of DToStr");
     }
     std::u16string text;
     for (std::size_t i = 0; i < size; ++i) text.push_back(static_cast<char16_t>(data[i]));
