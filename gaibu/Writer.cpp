@@ -61,7 +61,7 @@ void TJGdata::SendLine(std::u16string_view line) {
         } catch (const std::exception&) {  // no room for the double: the growth rule's own step may fit
         }
     }
-    GrowAppend(t_Mem, t_MemN).assign(line);
+    GrowAppend(t_Mem, t_MemN) = std::u16string(line);
 }
 
 void TJGdata::S_Comment(const std::u16string& s) {

@@ -448,7 +448,7 @@ Units DigitUnits(std::uint64_t n) {
 
 // The text of a rounded value and its digits: fixed-point while 10^-4 <= it < 10^15, otherwise
 // scientific.
-int WriteRounded(bool negative, Rounded r, const Units& d, char16_t* out) {
+[[gnu::always_inline]] inline int WriteRounded(bool negative, Rounded r, const Units& d, char16_t* out) {
     const __m128i zero = _mm_set1_epi16(u'0');
     const auto zeros = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(d.lo, zero), _mm_cmpeq_epi16(d.hi, zero))));
