@@ -47,7 +47,29 @@ void Mismatch(const char* what, const std::string& detail) {
     }
 }
 
-// One value written by both; the fast text read back by both.
+// The list form against the texts one by one: every seven values of a thread are also written as
+// one list, which must give their texts joined by blanks (seven: across the groups it works in).
+void CheckList(double x, std::u16string_view single) {
+    constexpr int kList = 7;
+    thread_local double values[kList];
+    thread_local int count = 0;
+    thread_local std::u16string joined;
+    if (count > 0) joined += u' ';
+    joined += single;
+    values[count++] = x;
+    if (count < kList) return;
+    char16_t out[kList * (MyFunc::kDToStrMaxUnits + 1)];
+    const std::u16string_view list(out, static_cast<std::size_t>(MyFunc::DToStrTo(values, kList, out)));
+    if (list != joined) {
+        std::string detail = "list ";
+        detail.append(Narrow(list)).append(" one by one ").append(Narrow(joined));
+        Mismatch("list of DToStr", detail);
+    }
+    count = 0;
+    joined.clear();
+}
+
+// One value written by both, and in a list; the fast text read back by both.
 void CheckWrite(double x) {
     char16_t fast[MyFunc::kDToStrMaxUnits];
     const int n = MyFunc::DToStrTo(x, fast);
@@ -58,6 +80,7 @@ void CheckWrite(double x) {
         detail.append(" fast ").append(Narrow(text)).append(" reference ").append(Narrow(reference));
         Mismatch("DToStr", detail);
     }
+    CheckList(x, text);
 }
 
 void CheckRead(std::u16string_view text) {
