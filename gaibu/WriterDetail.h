@@ -1,7 +1,6 @@
 // The command writer's line building, shared by its attribute and entity commands.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -42,10 +41,8 @@ public:
         length_ = static_cast<std::size_t>(o - units_) + static_cast<std::size_t>(MyFunc::DToStrTo(xs.begin(), n, o));
     }
     NumberLine(std::u16string_view head, std::initializer_list<double> xs, int last) : NumberLine(head, xs) {
-        char digits[12];
-        const char* const end = std::to_chars(digits, digits + sizeof digits, last).ptr;
         units_[length_++] = u' ';
-        for (const char* c = digits; c < end; ++c) units_[length_++] = static_cast<char16_t>(*c);
+        for (const char16_t c : MyFunc::IToStr(last)) units_[length_++] = c;
     }
 
     operator std::u16string_view() const { return {units_, length_}; }

@@ -747,9 +747,9 @@ double StrToD(std::u16string_view s) {
 int DToStrTo(double x, char16_t* out) { return Write(Prepare(x), x, out); }
 
 int DToStrTo(const double* xs, int count, char16_t* out) {
-    // Each group's texts are made first, each in its own place, then copied into the line one
-    // after the other: no store at a place that hangs on the length before it comes ahead of the
-    // next number's work.
+    // Each group's texts are made first, each into a buffer of its own, and only then copied into
+    // place: a store whose address waits on the lengths before it would hold up the next number's
+    // work, which does not depend on it.
     constexpr int kGroup = 4;
     struct Text {
         alignas(16) char16_t units[kDToStrMaxUnits];
