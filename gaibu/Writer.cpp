@@ -51,6 +51,7 @@ void TJGdata::S_Init() {
 void TJGdata::SendMem(const std::u16string& s) { SendLine(s); }
 
 void TJGdata::SendLine(std::u16string_view line) {
+    std::u16string copy(line);  // first: the line may be one of the queue's own, which moves below
     // A long queue doubles its room ahead of the model's growth rule, advised for large pages: the
     // lines then move fewer times and their room is filled with fewer page faults.
     constexpr int kLongQueue = 64000;
@@ -61,7 +62,7 @@ void TJGdata::SendLine(std::u16string_view line) {
         } catch (const std::exception&) {  // no room for the double: the growth rule's own step may fit
         }
     }
-    GrowAppend(t_Mem, t_MemN) = std::u16string(line);
+    GrowAppend(t_Mem, t_MemN) = std::move(copy);
 }
 
 void TJGdata::S_Comment(const std::u16string& s) {

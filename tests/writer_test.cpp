@@ -52,6 +52,26 @@ TEST_F(CommandQueue, GrowsInBlocksOfAThousand) {
     EXPECT_TRUE(jg.t_Mem[2001].empty());
 }
 
+// A line of the queue itself queued again, at the moments the queue moves to a larger room (a
+// short line lives inside its place in the queue, so it moves with it).
+TEST_F(CommandQueue, QueuesACopyOfItsOwnLineAsItGrows) {
+    const std::u16string kShort = u"z1";
+    const std::u16string kLong = u"0 0 1234.5678 9876.54321";
+    for (const int lines : {1000, 2000, 64000, 128000}) {
+        jg.StopJwwGaibu();
+        jg.SendMem(kShort);
+        jg.SendMem(kLong);
+        while (jg.t_MemN < lines) jg.SendMem(kShort);
+        jg.t_Mem.shrink_to_fit();  // full: the next line moves the queue
+        jg.SendMem(jg.t_Mem[0]);
+        jg.t_Mem.shrink_to_fit();
+        jg.SendMem(jg.t_Mem[1]);
+        ASSERT_EQ(jg.t_MemN, lines + 2);
+        EXPECT_EQ(jg.t_Mem[static_cast<std::size_t>(lines)], kShort) << lines;
+        EXPECT_EQ(jg.t_Mem[static_cast<std::size_t>(lines) + 1], kLong) << lines;
+    }
+}
+
 TEST_F(CommandQueue, QueuesCommentsAfterTheirKeyword) {
     jg.S_Comment(u"note 1");
     jg.S_Comment(u"");
