@@ -433,10 +433,10 @@ Units DigitUnits(std::uint64_t n) {
     const __m128i quarters = _mm_slli_epi16(_mm_packs_epi32(_mm_or_si128(upper, _mm_slli_epi64(lower, 32)), _mm_setzero_si128()), 2);
     const __m128i twice = _mm_unpacklo_epi16(quarters, quarters);
     // 4q / 4 10^j as two high halves of products, by 1000, 100, 10 and 1 in lanes 0 to 3
-    const __m128i reciprocal = _mm_set_epi16(static_cast<short>(32768), static_cast<short>(52429), static_cast<short>(41944), 33555,
-                                             static_cast<short>(32768), static_cast<short>(52429), static_cast<short>(41944), 33555);
-    const __m128i power = _mm_set_epi16(static_cast<short>(1 << 15), 1 << 11, 1 << 8, 1 << 5,
-                                        static_cast<short>(1 << 15), 1 << 11, 1 << 8, 1 << 5);
+    const auto u16 = [](int v) { return static_cast<short>(v); };  // the lanes are unsigned
+    const __m128i reciprocal = _mm_set_epi16(u16(32768), u16(52429), u16(41944), u16(33555),
+                                             u16(32768), u16(52429), u16(41944), u16(33555));
+    const __m128i power = _mm_set_epi16(u16(1 << 15), 1 << 11, 1 << 8, 1 << 5, u16(1 << 15), 1 << 11, 1 << 8, 1 << 5);
     const __m128i ten = _mm_set1_epi16(10);
     const __m128i zero = _mm_set1_epi16(u'0');
     auto digits = [&](__m128i fourTimes) {
