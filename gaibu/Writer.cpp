@@ -92,9 +92,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
 // ---- attribute commands
 
 void TJGdata::S_Area() {
-    line_.assign(u"hn ");
-    AppendNums(line_, {AreaX1, AreaY1, AreaX2, AreaY2});
-    SendMem(line_);
+    SendLine(detail::NumberLine(u"hn ", {AreaX1, AreaY1, AreaX2, AreaY2}));
 }
 
 void TJGdata::S_LGrp(int lgrp) {
@@ -226,10 +224,10 @@ void TJGdata::S_SColRGB(int r, int g, int b) {
 }
 
 void TJGdata::S_Attr(int att) {
-    static const std::u16string kLines[] = {u"z1", u"z2", u"z3", u"z4", u"z5"};
+    constexpr std::u16string_view kLines[] = {u"z1", u"z2", u"z3", u"z4", u"z5"};
     const int bits = rules::AttrBits(att);  // "z5" includes "z4"
     for (int k = 0; k < 5; ++k) {
-        if ((bits & 1 << k) != 0) SendMem(kLines[k]);
+        if ((bits & 1 << k) != 0) SendLine(kLines[k]);
     }
 }
 

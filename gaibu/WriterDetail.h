@@ -13,23 +13,6 @@ namespace JwwGaibu::detail {
 
 inline bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
-// Numbers by DToStr, separated by single blanks, written side by side into a buffer with room for
-// each number at its longest and appended in one copy.
-inline void AppendNums(std::u16string& line, std::initializer_list<double> xs) {
-    constexpr int kMost = 8;  // no command has more numbers; more would go in several pieces
-    char16_t text[kMost * (MyFunc::kDToStrMaxUnits + 1) + 1];
-    const double* x = xs.begin();
-    for (auto left = static_cast<int>(xs.size()); left > 0;) {
-        const int n = left < kMost ? left : kMost;
-        char16_t* o = text;
-        if (x != xs.begin()) *o++ = u' ';
-        o += MyFunc::DToStrTo(x, n, o);
-        line.append(text, static_cast<std::size_t>(o - text));
-        x += n;
-        left -= n;
-    }
-}
-
 // A command of a short head, up to eight numbers and an optional integer, built on the stack so
 // that it is copied once, into its line of the queue.
 class NumberLine {
@@ -53,6 +36,11 @@ private:
     char16_t units_[kHead + kMost * (MyFunc::kDToStrMaxUnits + 1) + 12];  // 12: a blank and an integer
     std::size_t length_ = 0;
 };
+
+// Numbers by DToStr, separated by single blanks (up to eight, as NumberLine).
+inline void AppendNums(std::u16string& line, std::initializer_list<double> xs) {
+    line += std::u16string_view(NumberLine(u"", xs));
+}
 
 // An integer by IToStr.
 inline void AppendInt(std::u16string& line, int i) { line += MyFunc::IToStr(i); }

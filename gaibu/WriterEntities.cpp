@@ -30,13 +30,11 @@ void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
 }
 
 void TJGdata::S_PLineStart() {
-    static const std::u16string kStart = u"pl";
-    SendMem(kStart);
+    SendLine(u"pl");
 }
 
 void TJGdata::S_PLineEnd() {
-    static const std::u16string kEnd = u"#";
-    SendMem(kEnd);
+    SendLine(u"#");
 }
 
 void TJGdata::S_PLineReset() {
@@ -105,8 +103,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         measured = rules::MeasuredText(lx1, ly1, lx2, ly2);
         text = measured;
     }
-    static const std::u16string kDimension = u"msg";
-    SendMem(kDimension);
+    SendLine(u"msg");
     SendLine(NumberLine(u"", {lx1, ly1, lx2, ly2}));
     detail::TextCommand(line_, rules::kTextCodes[rules::kDimensionTextKind], tx1, ty1, tx2, ty2, text);
     SendMem(line_);

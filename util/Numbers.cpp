@@ -618,11 +618,6 @@ bool IsTieAtDecimals(double a, int n) {
     return q == -(n + 1);
 }
 
-void AppendInfOrNan(double x, std::u16string& out) {
-    if (std::isnan(x)) out = u"NAN";
-    else out = x < 0 ? u"-INF" : u"INF";
-}
-
 }  // namespace
 
 int StrToI(std::u16string_view s) {
@@ -790,11 +785,8 @@ void AppendDToStr(std::u16string& out, double x) {
 }
 
 std::u16string DToStrF(double x, int n) {
+    if (!std::isfinite(x)) return DToStr(x);  // "NAN", "INF" or "-INF" either way
     std::u16string out;
-    if (!std::isfinite(x)) {
-        AppendInfOrNan(x, out);
-        return out;
-    }
     constexpr int kMaxDecimals = 1074;  // a double has no nonzero decimal beyond this one
     if (n < 0) n = 0;
     if (n > kMaxDecimals) n = kMaxDecimals;
