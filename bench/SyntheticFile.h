@@ -73,9 +73,9 @@ private:
 
     void Header() {
         Line("hq");
-        out_ += "file=C:\\jww\\";
+        out_ += "file=C:\\drawings\\";
         out_ += Text(kWords[1]);
-        Line(" 01.jww");
+        Line(" 01.zumen");
         Line("hk 0");
         Line("hs 100 100 50 50 100 100 100 100 100 100 100 100 100 100 100 100");
         Line("hzs 420 297");

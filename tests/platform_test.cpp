@@ -440,51 +440,80 @@ TEST_F(Separators, LoadTheUsersSettings) {
 }
 
 struct SeparatorCase {
+    unsigned codePage;           // the exchange file's without a mark (the ANSI code page)
     char16_t decimal, thousand;  // as the region gives them
     char16_t soundDecimal, soundThousand;
 };
 
+constexpr unsigned kNoConverter = 59999;  // no system has a converter for it
+
 const SeparatorCase kSeparatorCases[] = {
-    {u'.', u',', u'.', u','},
-    {u',', u'.', u',', u'.'},
-    {u',', 0, u',', 0},
-    {u',', u'\u202F', u',', u'\u202F'},  // a narrow non-breaking space groups, and splits nothing
-    {u'\u066B', u'\u066C', u'\u066B', u'\u066C'},
-    {u'?', u'~', u'?', u'~'},
+    {932, u'.', u',', u'.', u','},
+    {932, u',', u'.', u',', u'.'},
+    {932, u',', 0, u',', 0},
+    {932, u'?', u'~', u'?', u'~'},
+    {932, u'\u30FB', u'\uFF0C', u'\u30FB', u'\uFF0C'},  // the code page holds both
+    {65001, u',', u'\u202F', u',', u'\u202F'},  // a narrow non-breaking space groups, and splits nothing
+    {65001, u'\u066B', u'\u066C', u'\u066B', u'\u066C'},
+    {1252, u',', u'\u00A0', u',', u'\u00A0'},
+    {1252, u'\u00B7', u',', u'\u00B7', u','},
     // decimal separators that split or add command lines, or change the number
-    {u'\n', u',', u'.', u','},
-    {u'\r', u',', u'.', u','},
-    {u'\t', u',', u'.', u','},
-    {u'\u0085', u',', u'.', u','},  // NEL
-    {u'\u2028', u',', u'.', u','},
-    {u' ', u',', u'.', u','},
-    {u'\u3000', u',', u'.', u','},
-    {u'"', u',', u'.', u','},
-    {u'5', u',', u'.', u','},
-    {u'\uFF10', u',', u'.', u','},
-    {u'-', u',', u'.', u','},
-    {u'+', u',', u'.', u','},
-    {u'\u2212', u',', u'.', u','},
-    {u'\xD800', u',', u'.', u','},
-    {u'\0', 0, u'.', 0},
+    {932, u'\n', u',', u'.', u','},
+    {932, u'\r', u',', u'.', u','},
+    {932, u'\t', u',', u'.', u','},
+    {932, u'\u0085', u',', u'.', u','},  // NEL
+    {932, u'\u2028', u',', u'.', u','},
+    {932, u' ', u',', u'.', u','},
+    {932, u'\u3000', u',', u'.', u','},
+    {932, u'"', u',', u'.', u','},
+    {932, u'5', u',', u'.', u','},
+    {932, u'\uFF10', u',', u'.', u','},
+    {932, u'-', u',', u'.', u','},
+    {932, u'+', u',', u'.', u','},
+    {65001, u'\u2212', u',', u'.', u','},
+    {65001, u'\xD800', u',', u'.', u','},
+    {932, u'\0', 0, u'.', 0},
+    {65001, u'e', u',', u'.', u','},  // 162e5 would read as 16 200 000
+    {932, u'E', u',', u'.', u','},
+    {932, u'x', u',', u'.', u','},    // 0x5 would read as five
+    {65001, u'X', u',', u'.', u','},
+    // decimal separators the code page cannot hold: written as '?', or as another character
+    {932, u'\u066B', u'\u066C', u'.', u','},
+    {932, u'\u00B7', u',', u'.', u','},
+    {932, u'\u301C', u',', u'.', u','},  // a wave dash that would come back as the full-width tilde
+    {1252, u'\u30FB', u',', u'.', u','},
+    {1256, u'\u066B', u'\u060C', u'.', u'\u060C'},  // the Arabic comma is there, the decimal separator not
+    {kNoConverter, u'\u00B7', u',', u'.', u','},
+    {kNoConverter, u',', u'.', u',', u'.'},  // ASCII needs no converter
     // thousands separators: ',' after '.', none after ','
-    {u'.', u'\n', u'.', u','},
-    {u'.', u'"', u'.', u','},
-    {u'.', u' ', u'.', u','},
-    {u',', u'\r', u',', 0},
-    {u',', u'7', u',', 0},
-    {u',', u',', u',', 0},        // the same as the decimal separator
-    {u'.', u'.', u'.', u','},
-    {u'\n', u'.', u'.', u','},    // the decimal separator mended first, then compared
-    {u'\u00B7', u'-', u'\u00B7', u','},
+    {932, u'.', u'\n', u'.', u','},
+    {932, u'.', u'"', u'.', u','},
+    {932, u'.', u' ', u'.', u','},
+    {932, u',', u'\r', u',', 0},
+    {932, u',', u'7', u',', 0},
+    {932, u',', u',', u',', 0},        // the same as the decimal separator
+    {932, u'.', u'.', u'.', u','},
+    {932, u'\n', u'.', u'.', u','},    // the decimal separator mended first, then compared
+    {932, u'\u00B7', u'-', u'.', u','},
+    {1252, u'\u00B7', u'-', u'\u00B7', u','},
+    {932, u',', u'e', u',', 0},
+    {932, u'.', u'X', u'.', u','},
+    {932, u',', u'\u202F', u',', 0},  // 1?000,000 otherwise
+    {932, u'.', u'\u00A0', u'.', u','},
+    {1252, u',', u'\u202F', u',', 0},
+    {932, u'.', u'\u00A5', u'.', u','},  // the yen sign would come back as a backslash, or as '?'
 };
 
-TEST(SoundSeparators, ReplaceWhatWouldBreakALine) {
+TEST(SoundSeparators, ReplaceWhatWouldBreakALineOrTheCodePageCannotHold) {
     for (const SeparatorCase& c : kSeparatorCases) {
+        platform::SetAnsiCodePage(c.codePage);
         const platform::Separators s = platform::SoundSeparators({c.decimal, c.thousand});
-        EXPECT_EQ(s.decimal, c.soundDecimal) << static_cast<unsigned>(c.decimal) << " " << static_cast<unsigned>(c.thousand);
-        EXPECT_EQ(s.thousand, c.soundThousand) << static_cast<unsigned>(c.decimal) << " " << static_cast<unsigned>(c.thousand);
+        EXPECT_EQ(s.decimal, c.soundDecimal)
+            << c.codePage << ": " << static_cast<unsigned>(c.decimal) << " " << static_cast<unsigned>(c.thousand);
+        EXPECT_EQ(s.thousand, c.soundThousand)
+            << c.codePage << ": " << static_cast<unsigned>(c.decimal) << " " << static_cast<unsigned>(c.thousand);
     }
+    platform::SetAnsiCodePage(0);
 }
 
 TEST_F(Separators, FromTheRegionAreSound) {

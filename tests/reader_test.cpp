@@ -125,8 +125,8 @@ TEST_F(ReaderCases, ReadsTheHeaderRecords) {
          }},
         {"seven colour values change nothing", Lines({"hrgb 1 2 3 4 5 6 7"}),
          [](const TJGdata& jg) { EXPECT_EQ(jg.RGB[1], 0); }},
-        {"file name with blanks", Lines({"file=C:\\jww\\\x90\x7d\x96\xca 1.jww"}),
-         [](const TJGdata& jg) { EXPECT_EQ(jg.ZumenFile, u"C:\\jww\\図面 1.jww"); }},
+        {"file name with blanks", Lines({"file=C:\\\x90\x7d\x96\xca\\\x90\x7d\x96\xca 1.zumen"}),
+         [](const TJGdata& jg) { EXPECT_EQ(jg.ZumenFile, u"C:\\図面\\図面 1.zumen"); }},
         {"file= anywhere in t0 drops t0's first five characters", Lines({"hkfile=x 1"}),
          [](const TJGdata& jg) {
              EXPECT_EQ(jg.ZumenFile, u"e=x 1");

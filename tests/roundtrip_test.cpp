@@ -30,7 +30,7 @@ const char kHeader[] =
 
 // Every kind the commands carry, with attribute changes between them, three polylines and a block.
 const char kBody[] =
-    "file=C:\\図面\\test.jww\r\n"
+    "file=C:\\図面\\test.zumen\r\n"
     "hk 0\r\n"
     "bz\r\n"
     "lg2\r\n"

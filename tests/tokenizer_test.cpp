@@ -35,7 +35,7 @@ const TokenCase kTokenCases[] = {
     {u"cn\"$ＭＳ 明朝", {u"cn$ＭＳ 明朝"}},                  // the quote joins code and name
     {u"ch 1 2 3 4 \"a  b\" c\"", {u"ch", u"1", u"2", u"3", u"4", u"a  b\" c\""}},
     {u"ch 1 2 3 4 \"a\tb", {u"ch", u"1", u"2", u"3", u"4", u"ab"}},  // a tab after the quote is dropped
-    {u"file=C:\\図面 1\\a=b.jww", {u"file=C:\\図面 1\\a=b.jww"}},    // the equals sign is kept
+    {u"file=C:\\図面 1\\a=b.zumen", {u"file=C:\\図面 1\\a=b.zumen"}},  // the equals sign is kept
     {u"ab=cd ef", {u"ab=cd ef"}},
     {u"x \"=y", {u"x", u"=y"}},                          // after the quote '=' is plain text
     {u"lgn\"  名前", {u"lgn  名前"}},
