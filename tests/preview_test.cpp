@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "AllocationLimit.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "fuzz/SvgWellFormed.h"
 #include "gaibu/JwwGaibu.h"
+#include "platform/Utf.h"
 #include "preview/Preview.h"
+#include "preview/VelkaSvg.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
@@ -394,6 +397,56 @@ TEST_F(PreviewPrograms, VelkaSvgExitStatus) {
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
         EXPECT_FALSE(fs::exists(Files() / "missing.svg"));
     }
+}
+
+// velka-svg's run in this process, so that an allocation limit reaches it.
+ProgramRun RunSvgHere(const std::vector<fs::path>& args, const fs::path& io) {
+    std::vector<std::u16string> wide;
+    for (const fs::path& a : args) wide.push_back(a.u16string());
+    const fs::path outPath = io / "out.txt";
+    const fs::path errPath = io / "err.txt";
+    std::FILE* out = std::fopen(outPath.string().c_str(), "wb");
+    std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
+    ProgramRun run;
+    run.exitCode = Preview::RunVelkaSvg(wide, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    run.out = ReadBytes(outPath);
+    run.err = ReadBytes(errPath);
+    return run;
+}
+
+TEST_F(PreviewPrograms, VelkaSvgNamesTheFileWhenMemoryRunsOut) {
+    // one text of 100 000 characters: read in about a megabyte, drawn in almost three
+    const fs::path file = Files() / "big.txt";
+    const fs::path svg = Files() / "big.svg";
+    WriteBytes(file, "ch 0 0 1 0 \"" + std::string(100000, 'a') + "\n");
+    const struct {
+        const char* what;
+        std::size_t limit;
+        fs::path named;
+        const char* verb;
+    } cases[] = {
+        {"reading", 500000, file, "read"},
+        {"drawing", 2000000, svg, "write"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(svg, "the old picture");
+        ProgramRun run;
+        {
+            const testing_support::AllocationLimit limit(c.limit);
+            run = RunSvgHere({file}, Io());
+            EXPECT_GT(testing_support::RefusedAllocations(), 0u) << c.what << ": the fixture must run out";
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.err, "velka-svg: cannot " + std::string(c.verb) + " " + platform::Utf16ToUtf8(c.named.u16string()) +
+                               ": not enough memory\n")
+            << c.what;
+        EXPECT_EQ(ReadBytes(svg), "the old picture") << c.what;
+    }
+    const ProgramRun whole = RunSvgHere({file}, Io());  // without a limit the same file is drawn
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_GT(ReadBytes(svg).size(), 2000000u);
 }
 
 TEST_F(PreviewPrograms, HdimDrawsTheSelectionThePointsAndTheCommands) {
