@@ -154,13 +154,15 @@ std::u16string PathInFolder(std::u16string dir) {
     return dir + u"hdim";
 }
 
-// Writes the run's picture when --svg asked for one; false (and a line on err) when it failed.
-bool SavePicture(const Options& opt, const std::optional<Preview::RunPicture>& picture, bool commandsWritten,
-                 std::FILE* err) {
-    if (!opt.svg || !picture || picture->Save(*opt.svg, commandsWritten)) return true;
-    std::fprintf(err, "hdim: cannot write %s\n", platform::Utf16ToUtf8(*opt.svg).c_str());
-    std::fflush(err);
-    return false;
+constexpr const char* kNoMemory = "not enough memory";
+
+// Writes the run's picture when --svg asked for one: nullptr when it was written or not asked
+// for; otherwise why not, and the picture's file is as it was.
+const char* DrawPicture(const Options& opt, const std::optional<Preview::RunPicture>& picture,
+                        bool commandsWritten) {
+    if (!opt.svg) return nullptr;
+    if (!picture) return kNoMemory;  // the host's file could not even be taken up
+    return picture->Save(*opt.svg, commandsWritten);
 }
 
 // Why DIR cannot hold the files, or nullptr when it is a folder or the run should find out.
@@ -205,7 +207,13 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     form.ExchangeSaver = writers.exchange;
     form.FormShow();
     std::optional<Preview::RunPicture> picture;  // the host's file, read before anything is written
-    if (opt.svg) picture.emplace(form.AppPath + std::u16string(kExchangeFileName));
+    if (opt.svg) {
+        try {
+            picture.emplace(form.ExchangeFile());
+        } catch (const std::bad_alloc&) {
+            // no picture: DrawPicture reports it
+        }
+    }
     for (const Assignment& a : opt.sets) {
         if (const int e = EditNumber(a.name); e != 0) {
             EditOf(form, e).Type(a.value);
@@ -224,7 +232,12 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
             std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n",
                          ControlName(host.focused));
             std::fflush(err);
-            if (!SavePicture(opt, picture, false, err)) return kHdimFailed;
+            if (const char* why = DrawPicture(opt, picture, false)) {
+                FailureLine failure;
+                failure.Add("write", *opt.svg, why);
+                failure.Print(err);
+                return kHdimFailed;
+            }
             return kHdimRefused;  // the dialog would stay open: neither file is written
         }
     }
@@ -241,9 +254,7 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
         failures.Add("write", form.DatFile, JwwGaibu::Reason(form.SettingsSave));
     }
     const bool commandsWritten = ok && form.ExchangeSave == JwwGaibu::TSaveStatus::Ok;
-    if (opt.svg && picture && !picture->Save(*opt.svg, commandsWritten)) {
-        failures.Add("write", *opt.svg, "cannot be written");
-    }
+    if (const char* why = DrawPicture(opt, picture, commandsWritten)) failures.Add("write", *opt.svg, why);
     if (failures.Empty()) return kHdimDone;
     failures.Print(err);
     return kHdimFailed;

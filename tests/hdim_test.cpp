@@ -456,4 +456,51 @@ TEST_F(HdimHere, MemoryRunningOutWhileReadingIsNamed) {
     EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
 }
 
+// The limit SaveThenLimit sets once the commands are saved; WriteOutsideTheLimit lifts it while
+// it writes the settings and sets it again, so that only the picture meets it.
+std::size_t limitAfterSave = 0;
+
+JwwGaibu::TSaveStatus SaveThenLimit(JwwGaibu::TJGdata& jg, const std::u16string& path) {
+    const JwwGaibu::TSaveStatus saved = Unit1::SaveExchangeFile(jg, path);
+    testing_support::SetAllocationLimit(limitAfterSave);
+    return saved;
+}
+
+platform::WriteStatus WriteOutsideTheLimit(const std::u16string& path, std::span<const std::u16string> lines,
+                                           platform::TextEncoding encoding) {
+    testing_support::SetAllocationLimit(0);
+    const platform::WriteStatus written = platform::WriteTextFile(path, lines, encoding);
+    testing_support::SetAllocationLimit(limitAfterSave);
+    return written;
+}
+
+TEST_F(HdimHere, APictureThatMemoryCannotHoldIsNamedAndNotWritten) {
+    const struct {
+        const char* what;
+        std::string extra;  // appended to the example's selection
+        std::size_t limit;
+    } cases[] = {
+        // reading a file takes a megabyte's buffer: the commands are not read back
+        {"the commands cannot be read back", "", 64 * 1024},
+        // read back in a megabyte, the selection's long text is drawn in almost three
+        {"the picture is larger than memory", "ch 0 0 1 0 \"" + std::string(100000, 'a') + "\r\n", 2000000},
+    };
+    const fs::path svg = Io() / "run.svg";
+    for (const auto& c : cases) {
+        WriteBytes(Exchange(), ReadBytes(kExample) + c.extra);
+        WriteBytes(svg, "the old picture");
+        fs::remove(Dat());
+        limitAfterSave = c.limit;
+        const ProgramRun run = RunHere({"--svg", svg.string()}, {&WriteOutsideTheLimit, &SaveThenLimit});
+        const std::size_t refused = testing_support::RefusedAllocations();
+        testing_support::SetAllocationLimit(0);
+        EXPECT_GT(refused, 0u) << c.what << ": the fixture must run out";
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.err, "hdim: cannot write " + svg.string() + ": not enough memory\n") << c.what;
+        EXPECT_EQ(ReadBytes(svg), "the old picture") << c.what;
+        EXPECT_EQ(ReadBytes(Exchange()).substr(0, 5), "lg0\r\n") << c.what << ": the commands are written";
+        EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings) << c.what;
+    }
+}
+
 }  // namespace

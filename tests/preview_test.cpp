@@ -492,4 +492,19 @@ TEST_F(PreviewPrograms, HdimSaysWhenThePictureCannotBeWritten) {
     EXPECT_EQ(bad.exitCode, 64);
 }
 
+TEST_F(PreviewPrograms, HdimDrawsNoPictureOfASelectionItCouldNotRead) {
+    const fs::path folder = Io() / "tool";
+    fs::create_directories(folder / "JWC_TEMP.TXT");  // a folder where the exchange file belongs
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, std::vector<std::string>{"--cancel"}}) {
+        std::vector<std::string> args{"--dir", folder.string(), "--svg", "run.svg"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramRun run = Run(kHdim, args);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("; cannot write run.svg: the exchange file could not be read\n"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(Files() / "run.svg"));
+    }
+}
+
 }  // namespace
