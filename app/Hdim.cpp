@@ -250,7 +250,9 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     } else if (ok && form.ExchangeSave != JwwGaibu::TSaveStatus::Ok) {
         failures.Add("write", form.ExchangeFile(), JwwGaibu::Reason(form.ExchangeSave));
     }
-    if (form.SettingsSave != JwwGaibu::TSaveStatus::Ok) {
+    if (form.SettingsUnreadable()) {
+        failures.Add("read", form.DatFile, JwwGaibu::Reason(form.SettingsRead));  // kept as it is
+    } else if (form.SettingsSave != JwwGaibu::TSaveStatus::Ok) {
         failures.Add("write", form.DatFile, JwwGaibu::Reason(form.SettingsSave));
     }
     const bool commandsWritten = ok && form.ExchangeSave == JwwGaibu::TSaveStatus::Ok;

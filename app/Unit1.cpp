@@ -107,6 +107,7 @@ void TForm1::FormShow() {
     DatFile = MyFunc::ChangeFileExt(exe, u".dat");
     OpenDatFile();
     LabelM.Caption.clear();
+    if (SettingsUnreadable()) LabelM.Caption = std::u16string(kSettingsUnreadableMessage);
     OKflag = false;
     ExchangeSave = JwwGaibu::TSaveStatus::NotSaved;
     SettingsSave = JwwGaibu::TSaveStatus::NotSaved;

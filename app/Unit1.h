@@ -87,6 +87,10 @@ inline constexpr std::u16string_view kMarkEntries[11] = {
 
 inline constexpr std::u16string_view kExchangeFileName = u"JWC_TEMP.TXT";
 
+// What LabelM says when the settings file could not be read: the values shown are the defaults
+// and the file is not replaced by them.
+inline constexpr std::u16string_view kSettingsUnreadableMessage = u"設定ファイルを読めないため設定を保存しません";
+
 class TForm1 {
 public:
     // host: the view, or nullptr for none. exePath: the executable's full path, from which the
@@ -134,6 +138,10 @@ public:
     JwwGaibu::TReadStatus ExchangeRead = JwwGaibu::TReadStatus::NotFound;  // set by FormShow
     JwwGaibu::TSaveStatus ExchangeSave = JwwGaibu::TSaveStatus::NotSaved;  // set by FormClose on OK
     JwwGaibu::TSaveStatus SettingsSave = JwwGaibu::TSaveStatus::NotSaved;  // set by SaveDatFile
+    JwwGaibu::TReadStatus SettingsRead = JwwGaibu::TReadStatus::NotFound;  // set by OpenDatFile
+    // The settings file is there but could not be read: the form shows the defaults, says so in
+    // LabelM, and SaveDatFile keeps the file as it is instead of replacing the user's values.
+    bool SettingsUnreadable() const;
     // The exchange file is there but could not be read: OK then closes as Cancel does, so the
     // host's file stays as it is.
     bool ExchangeUnreadable() const;
@@ -148,8 +156,9 @@ public:
     void FormClose();        // on OK the dimension and the exchange file; always the settings
 
     // ---- settings file
-    void OpenDatFile();  // defaults, then the file's lines
-    void SaveDatFile();  // the eleven lines, without line breaks; a failed write keeps the old file
+    void OpenDatFile();  // defaults, then the file's lines; a missing file leaves the defaults
+    void SaveDatFile();  // the eleven lines, without line breaks; a failed write keeps the old file,
+                         // and a file that could not be read is not written
 
 private:
     void SetDefaults();

@@ -407,6 +407,21 @@ TEST_F(Failures, AnExchangeFileThatIsNoRegularFileIsLeftAlone) {
 }
 #endif
 
+TEST_F(Failures, ASettingsFileThatCannotBeReadIsShownAndKept) {
+    fs::create_directory(Dat());  // there, and no file to read
+    PutExchange(ExampleFile(kGothic932));
+    TForm1 form(&host, Exe());
+    form.FormShow();
+    EXPECT_TRUE(form.SettingsUnreadable());
+    EXPECT_EQ(form.LabelM.Caption, kSettingsUnreadableMessage);  // what the dialog shows
+    form.Button1Click();
+    form.FormClose();
+    EXPECT_EQ(form.ExchangeSave, TSaveStatus::Ok);  // the dimension with the values shown
+    EXPECT_EQ(ReadBytes(Exchange()), ExampleAnswer(kGothic932));
+    EXPECT_EQ(form.SettingsSave, TSaveStatus::NotSaved);
+    EXPECT_TRUE(fs::is_directory(Dat()));
+}
+
 TEST_F(Failures, MemoryRunningOutWhileReadingIsAReadFailure) {
     // one block of points fits, the second does not: the reader's own lists run out
     const std::size_t limit = 1000 * sizeof(JwwGaibu::TJwwEntPnt) + 1;

@@ -16,6 +16,15 @@
 #include "platform/Region.h"
 #include "platform/Utf.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 using app_testing::CrLf;
 using testing_support::ProgramRun;
@@ -502,5 +511,88 @@ TEST_F(HdimHere, APictureThatMemoryCannotHoldIsNamedAndNotWritten) {
         EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings) << c.what;
     }
 }
+
+// Holds a file open, sharing it with nobody, as another program may (Windows); an empty path, or
+// POSIX, holds nothing.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& path) {
+#if defined(_WIN32)
+        if (!path.empty()) _wsopen_s(&fd_, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW, _S_IREAD);
+#else
+        (void)path;
+#endif
+    }
+    ~FileLock() {
+#if defined(_WIN32)
+        if (fd_ >= 0) _close(fd_);
+#endif
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(HdimHere, ASettingsFileThatCannotBeReadIsNamedAndKept) {
+    // a settings file of four megabytes, read whole: more than a limit of two allows, while the
+    // exchange file is read in one megabyte
+    const std::string big = Settings({"60", "70", "0", "0", "0", "1", std::string(4 << 20, 'x'), "", "0.5", "2", "2"});
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::size_t limit;
+        bool locked;  // held open by another handle that shares nothing (Windows)
+        const char* reason;
+    } cases[] = {
+        {"OK, too large for memory", {}, 2 << 20, false, ": not enough memory\n"},
+        {"Cancel, too large for memory", {"--cancel"}, 2 << 20, false, ": not enough memory\n"},
+#if defined(_WIN32)
+        {"OK, locked", {}, 0, true, ": "},
+#endif
+    };
+    for (const auto& c : cases) {
+        PutExample();
+        const std::string example = ReadBytes(Exchange());
+        WriteBytes(Dat(), big);
+        ProgramRun run;
+        {
+            const FileLock lock(c.locked ? Dat() : fs::path());
+            const testing_support::AllocationLimit limit(c.limit);
+            run = RunHere(c.args, {});
+        }
+        ExpectOneLineNaming(run, {"cannot read " + Dat().string() + c.reason}, c.what);
+        EXPECT_EQ(run.err.find("JWC_TEMP.TXT"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(ReadBytes(Dat()), big) << c.what << ": the user's file stays";
+        if (c.args.empty()) {
+            const std::string answer = ReadBytes(Exchange());
+            EXPECT_EQ(answer.substr(0, 5), "lg0\r\n") << c.what << ": drawn with the values shown";
+            EXPECT_NE(answer.find("\r\n0 100 0 400\r\n"), std::string::npos) << c.what << ": the default gaps";
+        } else {
+            EXPECT_EQ(ReadBytes(Exchange()), example) << c.what;
+        }
+        std::size_t entries = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator(Files())) entries += e.exists() ? 1 : 0;
+        EXPECT_EQ(entries, 2u) << c.what << ": no temporary is left";
+    }
+}
+
+#if !defined(_WIN32)
+TEST_F(Hdim, ASettingsFileWithoutTheRightToReadItIsNamedAndKept) {
+    PutExample();
+    const std::string mine = Settings({"60", "70", "0", "0", "3", "2", "W=", "", "0.5", "2", "2"});
+    WriteBytes(Dat(), mine);
+    fs::permissions(Dat(), fs::perms::owner_write);  // mode 200
+    if (access(Dat().c_str(), R_OK) == 0) {
+        fs::permissions(Dat(), fs::perms::owner_all);
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    const ProgramRun run = Run({"--cancel"});
+    fs::permissions(Dat(), fs::perms::owner_all);
+    ExpectOneLineNaming(run, {"cannot read " + Dat().string() + ": permission denied"}, "mode 200");
+    EXPECT_EQ(ReadBytes(Dat()), mine);
+}
+#endif
 
 }  // namespace
