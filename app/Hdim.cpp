@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  --help            show this help\n"
     "  --version         show the version\n"
     "Exit status: 0 done, 1 a file could not be read or written (the line names it), 2 OK refused\n"
-    "(the line names the control), 64 bad usage.\n";
+    "(the line names the control, or says the points lie too far out), 64 bad usage.\n";
 
 constexpr const char* kVersion = VELKA_VERSION;  // the project's version
 
@@ -229,9 +229,12 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     } else {
         form.Button1Click();
         if (!host.closed) {
-            std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n",
-                         ControlName(host.focused));
-            std::fflush(err);
+            if (form.DrawingOutOfRange) {
+                Print(err, "hdim: OK refused: the indicated points lie too far out to draw a dimension\n");
+            } else {
+                std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n", ControlName(host.focused));
+                std::fflush(err);
+            }
             if (const char* why = DrawPicture(opt, picture, false)) {
                 FailureLine failure;
                 failure.Add("write", *opt.svg, why);

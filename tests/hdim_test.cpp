@@ -178,6 +178,11 @@ TEST_F(Hdim, RefusedOkWritesNeitherFile) {
         {{"--set", "Edit1=abc"}, "Edit1"},
         {{"--set", "Edit5=-1", "--set", "Edit6=-1"}, "Edit5"},  // the first failing test wins
         {{"--set", "Edit6=-0.1"}, "Edit6"},
+        // values that would overflow the dimension
+        {{"--set", "Edit1=1e400"}, "Edit1"},
+        {{"--set", "Edit4=1e308"}, "Edit4"},
+        {{"--set", "Edit5=1e308"}, "Edit5"},
+        {{"--set", "Edit6=1e308"}, "Edit6"},
     };
     PutExample();
     const std::string before = ReadBytes(Exchange());
@@ -191,6 +196,16 @@ TEST_F(Hdim, RefusedOkWritesNeitherFile) {
         EXPECT_EQ(ReadBytes(Exchange()), before) << c.control;
         EXPECT_FALSE(fs::exists(Dat())) << c.control;
     }
+}
+
+TEST_F(Hdim, RefusesPointsTooFarOutToDrawADimension) {
+    const std::string farOut = CrLf({"hp1 -1e308 0", "hp2 1e308 0", "hp3 0 0"});
+    WriteBytes(Exchange(), farOut);
+    const ProgramRun run = Run({});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err, "hdim: OK refused: the indicated points lie too far out to draw a dimension\n");
+    EXPECT_EQ(ReadBytes(Exchange()), farOut);
+    EXPECT_FALSE(fs::exists(Dat()));
 }
 
 TEST_F(Hdim, WritesAnExchangeFileWhenThereWasNone) {
