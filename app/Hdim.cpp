@@ -9,6 +9,8 @@
 
 #include "app/Unit1.h"
 #include "gaibu/FileStatus.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "velka/Version.h"
@@ -178,6 +180,17 @@ const char* FolderProblem(const std::u16string& dir) {
     return nullptr;
 }
 
+// The file the picture would overwrite: the exchange file or the settings file, when --svg names
+// either (links followed); nullptr for none.
+const std::u16string* OverwrittenByPicture(const Options& opt, const std::u16string& exchange,
+                                           const std::u16string& settings) {
+    if (!opt.svg) return nullptr;
+    for (const std::u16string* input : {&exchange, &settings}) {
+        if (platform::SameFile(*opt.svg, *input)) return input;
+    }
+    return nullptr;
+}
+
 // What failed in the run, as one line: each file with its reason; empty when nothing failed.
 class FailureLine {
 public:
@@ -201,8 +214,17 @@ private:
 
 // The form's run from FormShow to FormClose, and what it reports.
 int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
+    const std::u16string exe = opt.dir ? PathInFolder(*opt.dir) : platform::ExecutablePath();
+    const std::u16string exchange = MyFunc::ExtractFilePath(exe) + std::u16string(kExchangeFileName);
+    const std::u16string settings = MyFunc::ChangeFileExt(exe, u".dat");
+    if (const std::u16string* input = OverwrittenByPicture(opt, exchange, settings)) {
+        std::fprintf(err, "hdim: --svg names %s, which the picture would overwrite\n",
+                     platform::Utf16ToUtf8(*input).c_str());
+        std::fflush(err);
+        return kHdimBadUsage;  // nothing read, nothing written
+    }
     ConsoleHost host;
-    TForm1 form(&host, opt.dir ? PathInFolder(*opt.dir) : std::u16string());
+    TForm1 form(&host, exe);
     form.SettingsWriter = writers.settings;
     form.ExchangeSaver = writers.exchange;
     form.FormShow();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gaibu/JwwGaibu.h"
+#include "platform/Files.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "velka/Version.h"
@@ -89,6 +90,11 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
         return kBadUsage;
     }
     if (!haveSvg) svg = SvgPathFor(file);
+    if (platform::SameFile(svg, file)) {  // also through a link, or a file named as the picture
+        std::fprintf(err, "velka-svg: the picture %s would overwrite its input\n", platform::Utf16ToUtf8(svg).c_str());
+        std::fflush(err);
+        return kBadUsage;
+    }
     JwwGaibu::TJGdata jg;
     jg.OpenTempFile(file);
     if (jg.LastReadStatus() != JwwGaibu::TReadStatus::Ok) {  // missing too: there is nothing to draw

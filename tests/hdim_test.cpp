@@ -208,6 +208,53 @@ TEST_F(Hdim, RefusesPointsTooFarOutToDrawADimension) {
     EXPECT_FALSE(fs::exists(Dat()));
 }
 
+TEST_F(Hdim, APictureThatWouldOverwriteAnInputIsBadUsage) {
+    const struct {
+        const char* what;
+        bool exchange, settings;  // which files are there before the run
+        fs::path svg;             // relative to the folder the run starts in
+        const char* named;        // the input the message names
+    } cases[] = {
+        {"the exchange file", true, false, Exchange(), "JWC_TEMP.TXT"},
+        {"the settings file", true, true, Dat(), "hdim.dat"},
+        {"the exchange file before the run writes it", false, false, Exchange(), "JWC_TEMP.TXT"},
+        {"the exchange file, spelled through its folder", true, false, Files() / ".." / "files" / "JWC_TEMP.TXT",
+         "JWC_TEMP.TXT"},
+#if defined(_WIN32)
+        {"the exchange file in other letters", true, false, Files() / "jwc_temp.txt", "JWC_TEMP.TXT"},
+#else
+        {"a link to the exchange file", true, false, "link.svg", "JWC_TEMP.TXT"},
+#endif
+    };
+#if !defined(_WIN32)
+    fs::create_symlink(Exchange(), Io() / "link.svg");
+#endif
+    for (const auto& c : cases) {
+        fs::remove(Exchange());
+        fs::remove(Dat());
+        if (c.exchange) PutExample();
+        if (c.settings) WriteBytes(Dat(), kDefaultSettings);
+        const std::string example = c.exchange ? ReadBytes(Exchange()) : "";
+        const ProgramRun run = Run({"--svg", c.svg.string()});
+        EXPECT_EQ(run.exitCode, 64) << c.what;
+        EXPECT_EQ(run.err.rfind("hdim: --svg names ", 0), 0u) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(std::string(c.named) + ", which the picture would overwrite\n"), std::string::npos)
+            << c.what << ": " << run.err;
+        EXPECT_EQ(fs::exists(Exchange()), c.exchange) << c.what;
+        if (c.exchange) {
+            EXPECT_EQ(ReadBytes(Exchange()), example) << c.what;
+        }
+        EXPECT_EQ(fs::exists(Dat()), c.settings) << c.what << ": nothing written";
+        if (c.settings) {
+            EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings) << c.what;
+        }
+    }
+    PutExample();
+    const ProgramRun other = Run({"--svg", (Files() / "JWC_TEMP.svg").string()});  // beside them is fine
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_TRUE(fs::exists(Files() / "JWC_TEMP.svg"));
+}
+
 TEST_F(Hdim, WritesAnExchangeFileWhenThereWasNone) {
     const ProgramRun run = Run({});
     EXPECT_EQ(run.exitCode, 0) << run.err;

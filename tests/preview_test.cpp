@@ -449,6 +449,36 @@ TEST_F(PreviewPrograms, VelkaSvgNamesTheFileWhenMemoryRunsOut) {
     EXPECT_GT(ReadBytes(svg).size(), 2000000u);
 }
 
+TEST_F(PreviewPrograms, VelkaSvgRefusesToOverwriteItsInput) {
+    fs::copy_file(kExample, Files() / "x.svg");
+    fs::copy_file(kExample, Files() / "in.txt");
+#if !defined(_WIN32)
+    fs::create_symlink(Files() / "in.txt", Files() / "link.svg");
+#endif
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* input;  // the file that must stay as it was
+    } cases[] = {
+        {"a file of the picture's name", {"x.svg"}, "x.svg"},
+        {"the input named as the picture", {"in.txt", "-o", "in.txt"}, "in.txt"},
+        {"the input spelled through its folder", {"in.txt", "-o", "../files/in.txt"}, "in.txt"},
+#if defined(_WIN32)
+        {"the input in other letters", {"in.txt", "-o", "IN.TXT"}, "in.txt"},
+#else
+        {"a link to the input", {"in.txt", "-o", "link.svg"}, "in.txt"},
+#endif
+    };
+    const std::string example = ReadBytes(kExample);
+    for (const auto& c : cases) {
+        const ProgramRun run = Run(kVelkaSvg, c.args);
+        EXPECT_EQ(run.exitCode, 64) << c.what;
+        EXPECT_EQ(run.err.rfind("velka-svg: the picture ", 0), 0u) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(" would overwrite its input\n"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(ReadBytes(Files() / c.input), example) << c.what;
+    }
+}
+
 TEST_F(PreviewPrograms, HdimDrawsTheSelectionThePointsAndTheCommands) {
     fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
     const ProgramRun run = Run(kHdim, {"--dir", Files().string(), "--svg", "run.svg"});
