@@ -201,7 +201,8 @@ TEST_F(Hdim, RefusedOkWritesNeitherFile) {
 TEST_F(Hdim, RefusesPointsTooFarOutToDrawADimension) {
     const std::string farOut = CrLf({"hp1 -1e308 0", "hp2 1e308 0", "hp3 0 0"});
     WriteBytes(Exchange(), farOut);
-    const ProgramRun run = Run({});
+    ProgramRun run = Run({});
+    std::erase(run.err, '\r');  // Windows' text mode
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.err, "hdim: OK refused: the indicated points lie too far out to draw a dimension\n");
     EXPECT_EQ(ReadBytes(Exchange()), farOut);
@@ -235,7 +236,8 @@ TEST_F(Hdim, APictureThatWouldOverwriteAnInputIsBadUsage) {
         if (c.exchange) PutExample();
         if (c.settings) WriteBytes(Dat(), kDefaultSettings);
         const std::string example = c.exchange ? ReadBytes(Exchange()) : "";
-        const ProgramRun run = Run({"--svg", c.svg.string()});
+        ProgramRun run = Run({"--svg", c.svg.string()});
+        std::erase(run.err, '\r');  // Windows' text mode
         EXPECT_EQ(run.exitCode, 64) << c.what;
         EXPECT_EQ(run.err.rfind("hdim: --svg names ", 0), 0u) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(std::string(c.named) + ", which the picture would overwrite\n"), std::string::npos)

@@ -471,7 +471,8 @@ TEST_F(PreviewPrograms, VelkaSvgRefusesToOverwriteItsInput) {
     };
     const std::string example = ReadBytes(kExample);
     for (const auto& c : cases) {
-        const ProgramRun run = Run(kVelkaSvg, c.args);
+        ProgramRun run = Run(kVelkaSvg, c.args);
+        std::erase(run.err, '\r');  // Windows' text mode
         EXPECT_EQ(run.exitCode, 64) << c.what;
         EXPECT_EQ(run.err.rfind("velka-svg: the picture ", 0), 0u) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(" would overwrite its input\n"), std::string::npos) << c.what << ": " << run.err;
@@ -529,7 +530,8 @@ TEST_F(PreviewPrograms, HdimDrawsNoPictureOfASelectionItCouldNotRead) {
          {std::vector<std::string>{}, std::vector<std::string>{"--cancel"}}) {
         std::vector<std::string> args{"--dir", folder.string(), "--svg", "run.svg"};
         args.insert(args.end(), extra.begin(), extra.end());
-        const ProgramRun run = Run(kHdim, args);
+        ProgramRun run = Run(kHdim, args);
+        std::erase(run.err, '\r');  // Windows' text mode
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find("; cannot write run.svg: the exchange file could not be read\n"), std::string::npos)
             << run.err;
