@@ -89,10 +89,10 @@ inline constexpr std::u16string_view kExchangeFileName = u"JWC_TEMP.TXT";
 
 // What LabelM says when the settings file could not be read: the values shown are the defaults
 // and the file is not replaced by them.
+inline constexpr std::u16string_view kSettingsUnreadableMessage = u"設定ファイルを読めないため設定を保存しません";
+
 // What LabelM says when OK is refused because of the host's drawing, not a value of the dialog.
 inline constexpr std::u16string_view kDrawingOutOfRangeMessage = u"指示点の座標が大きすぎて寸法を作図できません";
-
-inline constexpr std::u16string_view kSettingsUnreadableMessage = u"設定ファイルを読めないため設定を保存しません";
 
 class TForm1 {
 public:
