@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  --help            show this help\n"
     "  --version         show the version\n"
     "Exit status: 0 done, 1 a file could not be read or written (the line names it), 2 OK refused\n"
-    "(the line names the control, or says the points lie too far out), 64 bad usage.\n";
+    "(the line names the control, or says the points lie too far out), 64 bad usage (also a\n"
+    "picture that would overwrite the exchange file or the settings file).\n";
 
 constexpr const char* kVersion = VELKA_VERSION;  // the project's version
 

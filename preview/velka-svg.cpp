@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "  -o OUT.svg  the picture's file; without it, FILE with the extension .svg\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 64 bad usage.\n";
+    "Exit status: 0 done, 1 a file could not be read or written, 64 bad usage (also a picture\n"
+    "that would overwrite FILE).\n";
 
 void Print(std::FILE* f, const char* text) {
     std::fputs(text, f);
