@@ -142,4 +142,20 @@ DimensionPlan PlanHorizontalDimension(const JwwGaibu::TJGdata& jg, const Dimensi
     return p;
 }
 
+Overflow FindOverflow(const JwwGaibu::TJGdata& jg, const DimensionSettings& in) {
+    DimensionSettings probe = in;
+    probe.bai = 1.0;
+    probe.a = probe.g = probe.o = 0.0;
+    if (!PlanHorizontalDimension(jg, probe).finite) return Overflow::Drawing;
+    probe.bai = in.bai;
+    if (!PlanHorizontalDimension(jg, probe).finite) return Overflow::Scale;
+    probe.a = in.a;
+    if (!PlanHorizontalDimension(jg, probe).finite) return Overflow::Text;
+    probe.g = in.g;
+    if (!PlanHorizontalDimension(jg, probe).finite) return Overflow::Gap;
+    probe.o = in.o;
+    if (!PlanHorizontalDimension(jg, probe).finite) return Overflow::Over;
+    return Overflow::None;
+}
+
 }  // namespace Unit1

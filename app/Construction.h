@@ -61,6 +61,21 @@ DimensionSettings ReadSettings(int markIndex1, int markIndex2, int textTypeIndex
 // group's scale and the text types of the model.
 DimensionPlan PlanHorizontalDimension(const JwwGaibu::TJGdata& jg, const DimensionSettings& in);
 
+// What keeps a dimension from being drawn within the range of doubles.
+enum class Overflow {
+    None,     // every number of the plan is finite
+    Drawing,  // the host's points, scale or text type, whatever the dialog's values
+    Scale,    // the end mark scale (Edit1)
+    Text,     // the text's distance from the dimension line (Edit4)
+    Gap,      // the gap at the measured points (Edit5)
+    Over,     // the extension lines' overshoot (Edit6)
+};
+
+// Which input makes the plan overflow: the drawing when it does so with neutral values (scale 1,
+// distances 0); else the first of the scale, the text distance, the gap and the overshoot that,
+// put in in that order, makes it overflow.
+Overflow FindOverflow(const JwwGaibu::TJGdata& jg, const DimensionSettings& in);
+
 // Queues the plan's commands, attributes first and the host's text type last. A plan that is
 // not finite queues nothing, so that no command ever carries an overflowed number.
 template <class Writer>

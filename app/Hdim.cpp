@@ -9,6 +9,8 @@
 
 #include "app/Unit1.h"
 #include "gaibu/FileStatus.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "velka/Version.h"
@@ -32,7 +34,8 @@ constexpr const char* kUsage =
     "  --help            show this help\n"
     "  --version         show the version\n"
     "Exit status: 0 done, 1 a file could not be read or written (the line names it), 2 OK refused\n"
-    "(the line names the control), 64 bad usage.\n";
+    "(the line names the control, or says the points lie too far out), 64 bad usage (also a\n"
+    "picture that would overwrite the exchange file or the settings file).\n";
 
 constexpr const char* kVersion = VELKA_VERSION;  // the project's version
 
@@ -154,13 +157,15 @@ std::u16string PathInFolder(std::u16string dir) {
     return dir + u"hdim";
 }
 
-// Writes the run's picture when --svg asked for one; false (and a line on err) when it failed.
-bool SavePicture(const Options& opt, const std::optional<Preview::RunPicture>& picture, bool commandsWritten,
-                 std::FILE* err) {
-    if (!opt.svg || !picture || picture->Save(*opt.svg, commandsWritten)) return true;
-    std::fprintf(err, "hdim: cannot write %s\n", platform::Utf16ToUtf8(*opt.svg).c_str());
-    std::fflush(err);
-    return false;
+constexpr const char* kNoMemory = "not enough memory";
+
+// Writes the run's picture when --svg asked for one: nullptr when it was written or not asked
+// for; otherwise why not, and the picture's file is as it was.
+const char* DrawPicture(const Options& opt, const std::optional<Preview::RunPicture>& picture,
+                        bool commandsWritten) {
+    if (!opt.svg) return nullptr;
+    if (!picture) return kNoMemory;  // the host's file could not even be taken up
+    return picture->Save(*opt.svg, commandsWritten);
 }
 
 // Why DIR cannot hold the files, or nullptr when it is a folder or the run should find out.
@@ -172,6 +177,17 @@ const char* FolderProblem(const std::u16string& dir) {
         if (!ec && st.type() != std::filesystem::file_type::directory) return "not a folder";
     } catch (const std::exception&) {
         // a name the standard library cannot convert: the platform's file calls report it
+    }
+    return nullptr;
+}
+
+// The file the picture would overwrite: the exchange file or the settings file, when --svg names
+// either (links followed); nullptr for none.
+const std::u16string* OverwrittenByPicture(const Options& opt, const std::u16string& exchange,
+                                           const std::u16string& settings) {
+    if (!opt.svg) return nullptr;
+    for (const std::u16string* input : {&exchange, &settings}) {
+        if (platform::SameFile(*opt.svg, *input)) return input;
     }
     return nullptr;
 }
@@ -199,13 +215,28 @@ private:
 
 // The form's run from FormShow to FormClose, and what it reports.
 int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
+    const std::u16string exe = opt.dir ? PathInFolder(*opt.dir) : platform::ExecutablePath();
+    const std::u16string exchange = MyFunc::ExtractFilePath(exe) + std::u16string(kExchangeFileName);
+    const std::u16string settings = MyFunc::ChangeFileExt(exe, u".dat");
+    if (const std::u16string* input = OverwrittenByPicture(opt, exchange, settings)) {
+        std::fprintf(err, "hdim: --svg names %s, which the picture would overwrite\n",
+                     platform::Utf16ToUtf8(*input).c_str());
+        std::fflush(err);
+        return kHdimBadUsage;  // nothing read, nothing written
+    }
     ConsoleHost host;
-    TForm1 form(&host, opt.dir ? PathInFolder(*opt.dir) : std::u16string());
+    TForm1 form(&host, exe);
     form.SettingsWriter = writers.settings;
     form.ExchangeSaver = writers.exchange;
     form.FormShow();
     std::optional<Preview::RunPicture> picture;  // the host's file, read before anything is written
-    if (opt.svg) picture.emplace(form.AppPath + std::u16string(kExchangeFileName));
+    if (opt.svg) {
+        try {
+            picture.emplace(form.ExchangeFile());
+        } catch (const std::bad_alloc&) {
+            // no picture: DrawPicture reports it
+        }
+    }
     for (const Assignment& a : opt.sets) {
         if (const int e = EditNumber(a.name); e != 0) {
             EditOf(form, e).Type(a.value);
@@ -221,10 +252,18 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     } else {
         form.Button1Click();
         if (!host.closed) {
-            std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n",
-                         ControlName(host.focused));
-            std::fflush(err);
-            if (!SavePicture(opt, picture, false, err)) return kHdimFailed;
+            if (form.DrawingOutOfRange) {
+                Print(err, "hdim: OK refused: the indicated points lie too far out to draw a dimension\n");
+            } else {
+                std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n", ControlName(host.focused));
+                std::fflush(err);
+            }
+            if (const char* why = DrawPicture(opt, picture, false)) {
+                FailureLine failure;
+                failure.Add("write", *opt.svg, why);
+                failure.Print(err);
+                return kHdimFailed;
+            }
             return kHdimRefused;  // the dialog would stay open: neither file is written
         }
     }
@@ -237,13 +276,13 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     } else if (ok && form.ExchangeSave != JwwGaibu::TSaveStatus::Ok) {
         failures.Add("write", form.ExchangeFile(), JwwGaibu::Reason(form.ExchangeSave));
     }
-    if (form.SettingsSave != JwwGaibu::TSaveStatus::Ok) {
+    if (form.SettingsUnreadable()) {
+        failures.Add("read", form.DatFile, JwwGaibu::Reason(form.SettingsRead));  // kept as it is
+    } else if (form.SettingsSave != JwwGaibu::TSaveStatus::Ok) {
         failures.Add("write", form.DatFile, JwwGaibu::Reason(form.SettingsSave));
     }
     const bool commandsWritten = ok && form.ExchangeSave == JwwGaibu::TSaveStatus::Ok;
-    if (opt.svg && picture && !picture->Save(*opt.svg, commandsWritten)) {
-        failures.Add("write", *opt.svg, "cannot be written");
-    }
+    if (const char* why = DrawPicture(opt, picture, commandsWritten)) failures.Add("write", *opt.svg, why);
     if (failures.Empty()) return kHdimDone;
     failures.Print(err);
     return kHdimFailed;

@@ -30,12 +30,11 @@ std::u16string OneLine(std::u16string_view value) {
 
 void TForm1::OpenDatFile() {
     SetDefaults();
-    if (!MyFunc::FileExist(DatFile)) return;
+    SettingsRead = JwwGaibu::TReadStatus::NotFound;
     try {
         const platform::TextFile file = platform::ReadTextFile(DatFile);
-        if (file.status != platform::ReadStatus::Ok && file.status != platform::ReadStatus::BadBytes) {
-            return;  // unreadable: every default stays
-        }
+        SettingsRead = JwwGaibu::ReadStatusOf(file.status);
+        if (!platform::Readable(file.status)) return;  // missing or unreadable: every default stays
         TEdit* const edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6};
         const std::size_t n = file.LineCount() < kSettingsLines ? file.LineCount() : kSettingsLines;
         for (std::size_t i = 0; i < n; ++i) {
@@ -51,10 +50,19 @@ void TForm1::OpenDatFile() {
         }
     } catch (const std::bad_alloc&) {
         SetDefaults();  // a line too large to hold: the file counts as unreadable
+        SettingsRead = JwwGaibu::TReadStatus::OutOfMemory;
     }
 }
 
+bool TForm1::SettingsUnreadable() const {
+    return SettingsRead != JwwGaibu::TReadStatus::Ok && SettingsRead != JwwGaibu::TReadStatus::NotFound;
+}
+
 void TForm1::SaveDatFile() {
+    if (SettingsUnreadable()) {
+        SettingsSave = JwwGaibu::TSaveStatus::NotSaved;  // the user's values may still be in it
+        return;
+    }
     const TTextWriter write = SettingsWriter != nullptr ? SettingsWriter : &platform::WriteTextFile;
     try {
         const std::array<std::u16string, kSettingsLines> lines = {

@@ -107,7 +107,9 @@ void TForm1::FormShow() {
     DatFile = MyFunc::ChangeFileExt(exe, u".dat");
     OpenDatFile();
     LabelM.Caption.clear();
+    if (SettingsUnreadable()) LabelM.Caption = std::u16string(kSettingsUnreadableMessage);
     OKflag = false;
+    DrawingOutOfRange = false;
     ExchangeSave = JwwGaibu::TSaveStatus::NotSaved;
     SettingsSave = JwwGaibu::TSaveStatus::NotSaved;
     try {
@@ -136,6 +138,14 @@ void TForm1::Button1Click() {
     }
     if (!(MyFunc::StrToD(Edit6.Text) >= 0.0)) {
         Focus(TControlId::Edit6);
+        return;
+    }
+    if (const TControlId id = OverflowingControl(); id != TControlId::None) {
+        if (id == TControlId::Button2) {
+            DrawingOutOfRange = true;  // no value of the dialog helps: say why
+            LabelM.Caption = std::u16string(kDrawingOutOfRangeMessage);
+        }
+        Focus(id);
         return;
     }
     cb3 = ComboBox3.ItemIndex;
@@ -207,6 +217,28 @@ void TForm1::FillTextTypes() {
     ComboBox3.Hint = current;
     for (int i = 1; i <= JwwGaibu::rules::kTextTypes; ++i) ComboBox3.Items.push_back(NumberedType(*JG, i));
     ComboBox3.SetItemIndex(cb3);
+}
+
+// The control whose value makes the dimension overflow the range of doubles; Button2 (Cancel)
+// when the host's drawing does so whatever the values; None when it can be drawn.
+TControlId TForm1::OverflowingControl() {
+    if (!JG) return TControlId::None;
+    try {
+        const DimensionSettings in =
+            ReadSettings(ComboBox1.ItemIndex, ComboBox2.ItemIndex, ComboBox3.ItemIndex, Edit1.Text, Edit2.Text,
+                         Edit3.Text, Edit4.Text, Edit5.Text, Edit6.Text);
+        switch (FindOverflow(*JG, in)) {
+            case Overflow::None: return TControlId::None;
+            case Overflow::Drawing: return TControlId::Button2;
+            case Overflow::Scale: return TControlId::Edit1;
+            case Overflow::Text: return TControlId::Edit4;
+            case Overflow::Gap: return TControlId::Edit5;
+            case Overflow::Over: return TControlId::Edit6;
+        }
+    } catch (const std::bad_alloc&) {
+        // not told here: FormClose meets the same shortage and reports it
+    }
+    return TControlId::None;
 }
 
 void TForm1::Focus(TControlId id) {

@@ -87,6 +87,13 @@ inline constexpr std::u16string_view kMarkEntries[11] = {
 
 inline constexpr std::u16string_view kExchangeFileName = u"JWC_TEMP.TXT";
 
+// What LabelM says when the settings file could not be read: the values shown are the defaults
+// and the file is not replaced by them.
+inline constexpr std::u16string_view kSettingsUnreadableMessage = u"設定ファイルを読めないため設定を保存しません";
+
+// What LabelM says when OK is refused because of the host's drawing, not a value of the dialog.
+inline constexpr std::u16string_view kDrawingOutOfRangeMessage = u"指示点の座標が大きすぎて寸法を作図できません";
+
 class TForm1 {
 public:
     // host: the view, or nullptr for none. exePath: the executable's full path, from which the
@@ -124,6 +131,9 @@ public:
     std::u16string AppPath;  // the executable's folder with its trailing delimiter
     std::u16string DatFile;  // the settings file: the executable's path with ".dat"
     bool OKflag = false;     // OK passed its validation
+    // OK was refused because the host's drawing gives a dimension beyond the range of numbers,
+    // whatever the dialog's values: LabelM says so, and only Cancel closes the dialog.
+    bool DrawingOutOfRange = false;
     int cb3 = 0;             // text-type index last confirmed with OK
     std::unique_ptr<JwwGaibu::TJGdata> JG;  // the exchange object, from FormShow to FormClose
 
@@ -134,6 +144,10 @@ public:
     JwwGaibu::TReadStatus ExchangeRead = JwwGaibu::TReadStatus::NotFound;  // set by FormShow
     JwwGaibu::TSaveStatus ExchangeSave = JwwGaibu::TSaveStatus::NotSaved;  // set by FormClose on OK
     JwwGaibu::TSaveStatus SettingsSave = JwwGaibu::TSaveStatus::NotSaved;  // set by SaveDatFile
+    JwwGaibu::TReadStatus SettingsRead = JwwGaibu::TReadStatus::NotFound;  // set by OpenDatFile
+    // The settings file is there but could not be read: the form shows the defaults, says so in
+    // LabelM, and SaveDatFile keeps the file as it is instead of replacing the user's values.
+    bool SettingsUnreadable() const;
     // The exchange file is there but could not be read: OK then closes as Cancel does, so the
     // host's file stays as it is.
     bool ExchangeUnreadable() const;
@@ -142,18 +156,21 @@ public:
 
     // ---- events
     void FormShow();         // settings, exchange file, command writer, text-type list
-    void Button1Click();     // OK: validation, then close with OKflag set (as Cancel if unreadable)
+    void Button1Click();     // OK: validation, then close with OKflag set (as Cancel if unreadable);
+                             // a value that would overflow the dimension is refused like an invalid one
     void Button2Click();     // Cancel: close with OKflag clear
     void ComboBox3Select();  // the user picked a text type: the hint follows
     void FormClose();        // on OK the dimension and the exchange file; always the settings
 
     // ---- settings file
-    void OpenDatFile();  // defaults, then the file's lines
-    void SaveDatFile();  // the eleven lines, without line breaks; a failed write keeps the old file
+    void OpenDatFile();  // defaults, then the file's lines; a missing file leaves the defaults
+    void SaveDatFile();  // the eleven lines, without line breaks; a failed write keeps the old file,
+                         // and a file that could not be read is not written
 
 private:
     void SetDefaults();
     void FillTextTypes();
+    TControlId OverflowingControl();
     void Focus(TControlId id);
     void Close();
 

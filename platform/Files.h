@@ -124,6 +124,12 @@ bool FileExists(const std::u16string& path);
 // Deletes the file; false when it could not be deleted.
 bool DeleteFile(const std::u16string& path);
 
+// True when both paths name one file, links followed: the same device and inode (POSIX), the
+// same volume serial number and file index (Windows). Where nothing is at either path yet, true
+// when both name one entry of one folder (the name's letter case aside on Windows), so that a
+// file one of them creates is the other's too; false when only one of them is there.
+bool SameFile(const std::u16string& a, const std::u16string& b);
+
 // The code page for files without a byte-order mark. Windows: the system's ANSI
 // code page; POSIX: 932, the code page the host writes on a Japanese system.
 unsigned AnsiCodePage();

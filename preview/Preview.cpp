@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -913,14 +914,31 @@ RunPicture::RunPicture(const std::u16string& exchangeFile)
 
 RunPicture::~RunPicture() = default;
 
-bool RunPicture::Save(const std::u16string& svgPath, bool commandsWritten) const {
-    JwwGaibu::TJGdata commands;
-    if (commandsWritten) commands.OpenTempFile(exchangeFile_);
-    const Layer layers[] = {
-        {selection_.get(), true, true},
-        {commandsWritten ? &commands : nullptr, false, false, selection_.get()},
-    };
-    return SaveSvg(svgPath, RenderSvg(layers));
+const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten) const {
+    constexpr const char* kNoMemory = "not enough memory";
+    using JwwGaibu::TReadStatus;
+    const TReadStatus selection = selection_->LastReadStatus();
+    if (selection == TReadStatus::OutOfMemory) return kNoMemory;
+    if (selection != TReadStatus::Ok && selection != TReadStatus::NotFound) {  // missing: nothing was selected
+        return "the exchange file could not be read";
+    }
+    try {
+        JwwGaibu::TJGdata commands;
+        if (commandsWritten) {
+            commands.OpenTempFile(exchangeFile_);
+            const TReadStatus read = commands.LastReadStatus();
+            if (read == TReadStatus::OutOfMemory) return kNoMemory;
+            if (read != TReadStatus::Ok) return "the commands written could not be read back";
+        }
+        const Layer layers[] = {
+            {selection_.get(), true, true},
+            {commandsWritten ? &commands : nullptr, false, false, selection_.get()},
+        };
+        const platform::WriteStatus written = platform::ReplaceFileBytes(svgPath, RenderSvg(layers));
+        return written == platform::WriteStatus::Ok ? nullptr : platform::Reason(written);
+    } catch (const std::bad_alloc&) {  // the picture is larger than memory allows
+        return kNoMemory;
+    }
 }
 
 }  // namespace Preview

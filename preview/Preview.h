@@ -43,8 +43,10 @@ public:
     RunPicture& operator=(const RunPicture&) = delete;
 
     // Draws the selection and, when commandsWritten, the commands read back from the exchange
-    // file; false when the picture could not be written.
-    bool Save(const std::u16string& svgPath, bool commandsWritten) const;
+    // file, and replaces the picture's file with it: nullptr when that was done; otherwise why
+    // not, in a few words, and the picture's file is as it was. A picture is drawn whole or not
+    // at all: an exchange file that could not be read, either time, is a failure too.
+    const char* Save(const std::u16string& svgPath, bool commandsWritten) const;
 
 private:
     std::u16string exchangeFile_;

@@ -1,20 +1,25 @@
 // velka-svg: the picture of what the host will draw from an exchange file.
+#include "preview/VelkaSvg.h"
+
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "gaibu/JwwGaibu.h"
+#include "platform/Files.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "velka/Version.h"
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kFileError = 1;
-constexpr int kBadUsage = 64;
+constexpr int kDone = Preview::kSvgDone;
+constexpr int kFileError = Preview::kSvgFailed;
+constexpr int kBadUsage = Preview::kSvgBadUsage;
+constexpr const char* kNoMemory = "not enough memory";
 
 constexpr const char* kUsage =
     "usage: velka-svg FILE [-o OUT.svg]\n"
@@ -24,16 +29,18 @@ constexpr const char* kUsage =
     "  -o OUT.svg  the picture's file; without it, FILE with the extension .svg\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 64 bad usage.\n";
+    "Exit status: 0 done, 1 a file could not be read or written, 64 bad usage (also a picture\n"
+    "that would overwrite FILE).\n";
 
 void Print(std::FILE* f, const char* text) {
     std::fputs(text, f);
     std::fflush(f);
 }
 
-// The path as a message shows it.
-void PrintPath(std::FILE* f, const char* what, const std::u16string& path) {
-    std::fprintf(f, "velka-svg: cannot %s %s\n", what, platform::Utf16ToUtf8(path).c_str());
+// The path as a message shows it, and why when a reason is given.
+void PrintPath(std::FILE* f, const char* what, const std::u16string& path, const char* reason = nullptr) {
+    std::fprintf(f, "velka-svg: cannot %s %s%s%s\n", what, platform::Utf16ToUtf8(path).c_str(),
+                 reason != nullptr ? ": " : "", reason != nullptr ? reason : "");
     std::fflush(f);
 }
 
@@ -84,14 +91,25 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
         return kBadUsage;
     }
     if (!haveSvg) svg = SvgPathFor(file);
+    if (platform::SameFile(svg, file)) {  // also through a link, or a file named as the picture
+        std::fprintf(err, "velka-svg: the picture %s would overwrite its input\n", platform::Utf16ToUtf8(svg).c_str());
+        std::fflush(err);
+        return kBadUsage;
+    }
     JwwGaibu::TJGdata jg;
     jg.OpenTempFile(file);
     if (jg.LastReadStatus() != JwwGaibu::TReadStatus::Ok) {  // missing too: there is nothing to draw
-        PrintPath(err, "read", file);
+        PrintPath(err, "read", file,
+                  jg.LastReadStatus() == JwwGaibu::TReadStatus::OutOfMemory ? kNoMemory : nullptr);
         return kFileError;
     }
-    if (!Preview::SaveSvg(svg, Preview::RenderSvg(jg))) {
-        PrintPath(err, "write", svg);
+    try {
+        if (!Preview::SaveSvg(svg, Preview::RenderSvg(jg))) {
+            PrintPath(err, "write", svg);
+            return kFileError;
+        }
+    } catch (const std::bad_alloc&) {  // the picture is larger than memory allows: the old file stays
+        PrintPath(err, "write", svg, kNoMemory);
         return kFileError;
     }
     return kDone;
@@ -99,13 +117,15 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
-#if defined(_WIN32)
-// Windows hands over the arguments in UTF-16 (linked with -municode).
-int wmain(int argc, wchar_t** argv) {
-    return Run(platform::ArgumentsFromWide(argc, argv), stdout, stderr);
+namespace Preview {
+
+int RunVelkaSvg(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
+    try {
+        return Run(args, out, err);
+    } catch (const std::bad_alloc&) {  // before a file is named: the arguments themselves
+        Print(err, "velka-svg: out of memory\n");
+        return kFileError;
+    }
 }
-#else
-int main(int argc, char** argv) {
-    return Run(platform::ArgumentsFromBytes(argc, argv), stdout, stderr);
-}
-#endif
+
+}  // namespace Preview

@@ -274,6 +274,38 @@ case_scale_zero() {
   settings_are 50 50 0 0 0 3 "" "" 0.5 2 2
 }
 
+# A value that would carry the dimension beyond the range of numbers is refused as an invalid
+# one: the focus goes to Edit4 with its text selected, and nothing is written.
+case_overflow() {
+  start overflow
+  press Tab Tab  # to Edit4
+  typed 1e308
+  press Tab Tab Tab  # to Edit5, away from Edit4
+  press Return
+  typed 7        # into Edit4 again, replacing its selected text
+  press Escape
+  finish
+  exchange_untouched
+  settings_are 50 50 0 0 0 1 "" "" 7 2 2
+}
+
+# A settings file that cannot be read (here a folder of its name) is kept: the dialog opens with
+# the defaults, says so on its message line, and OK draws with the values shown.
+case_unreadable_settings() {
+  case_name=unreadable_settings
+  mkdir -p "$work/unreadable_settings/Velka.dat"
+  start unreadable_settings
+  import -window "$win" "$artefacts/unreadable-settings.png"
+  local colours
+  colours=$(convert "$artefacts/unreadable-settings.png" -crop 323x16+1+184 +repage -unique-colors -format "%w" info:)
+  [ "$colours" -gt 1 ] || fail "the message line shows nothing"
+  press Return
+  finish
+  [ -d "$dir/Velka.dat" ] || fail "the settings file was replaced"
+  expected_by_hdim unreadable_settings ""
+  cmp -s "$dir/JWC_TEMP.TXT" "$expected" || fail "the commands differ from hdim's with the defaults"
+}
+
 case_alt_n() {
   start alt_n
   typed 7
@@ -353,7 +385,8 @@ case_hint() {
   settings_are 50 50 0 0 0 1 "" "" 0.5 2 2
 }
 
-all_cases=(resources ok_by_keyboard escape close_button scale_zero alt_n alt_y alt_f4 system_menu hint)
+all_cases=(resources ok_by_keyboard escape close_button scale_zero overflow unreadable_settings alt_n alt_y
+  alt_f4 system_menu hint)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
 for c in "${cases[@]}"; do

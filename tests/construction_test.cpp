@@ -334,4 +334,52 @@ TEST_F(Construction, OverflowQueuesNothing) {
     }
 }
 
+TEST_F(Construction, FindOverflowNamesWhatOverflows) {
+    constexpr double big = std::numeric_limits<double>::max();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        void (*apply)(TJGdata&, DimensionSettings&);
+        Overflow found;
+    };
+    const Case cases[] = {
+        {"the worked example", [](TJGdata&, DimensionSettings&) {}, Overflow::None},
+        {"points far apart but within range", [](TJGdata& j, DimensionSettings&) {
+             j.IPoints[1].x = -8e307;
+             j.IPoints[2].x = 8e307;
+         }, Overflow::None},
+        {"a length beyond the range", [](TJGdata& j, DimensionSettings&) {
+             j.IPoints[1].x = -big;
+             j.IPoints[2].x = big;
+         }, Overflow::Drawing},
+        {"a text type too wide", [](TJGdata& j, DimensionSettings&) { j.Mojisyu[1].W = big; }, Overflow::Drawing},
+        {"the drawing wins over the values", [](TJGdata& j, DimensionSettings& s) {
+             j.IPoints[3].y = inf;
+             s.a = big;
+         }, Overflow::Drawing},
+        {"mark scale", [](TJGdata&, DimensionSettings& s) { s.bai = inf; }, Overflow::Scale},
+        {"text distance", [](TJGdata&, DimensionSettings& s) { s.a = -1e308; }, Overflow::Text},
+        {"gap", [](TJGdata&, DimensionSettings& s) { s.g = 1e308; }, Overflow::Gap},
+        {"overshoot", [](TJGdata&, DimensionSettings& s) { s.o = 1e308; }, Overflow::Over},
+        {"the first of several in tab order", [](TJGdata&, DimensionSettings& s) {
+             s.g = 1e308;
+             s.a = 1e308;
+         }, Overflow::Text},
+        {"a gap that a large scale makes overflow", [](TJGdata& j, DimensionSettings& s) {
+             j.LGrpScale[3] = 1e300;
+             s.g = 1e10;
+         }, Overflow::Gap},
+    };
+    for (const Case& c : cases) {
+        TJGdata fresh;
+        fresh.IPoints = jg.IPoints;
+        fresh.LGrpScale = jg.LGrpScale;
+        fresh.CurLGrp = jg.CurLGrp;
+        DimensionSettings s = in;
+        c.apply(fresh, s);
+        EXPECT_EQ(FindOverflow(fresh, s), c.found) << c.what;
+        EXPECT_EQ(PlanHorizontalDimension(fresh, s).finite, c.found == Overflow::None) << c.what;
+    }
+}
+
 }  // namespace

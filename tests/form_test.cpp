@@ -297,13 +297,41 @@ TEST_F(Form, OkWithCoincidingFeetDrawsOnlyTheMarks) {
                     "100 52 100 302", "cn1", "z3", "pt 100 300 1 0 1", "z3", "pt 100 300 1 0 1"}));
 }
 
-TEST_F(Form, OkWithAnOverflowWritesNoCommand) {
-    PutExchange(CrLf({"hp1 -1.7e308 0", "hp2 1.7e308 0", "hp3 0 300"}));  // longer than a double
-    TForm1 form(&host, Exe());
-    form.FormShow();
-    form.Button1Click();
-    form.FormClose();
-    EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+TEST_F(Form, OkRefusesWhatWouldOverflowTheDimension) {
+    const std::string example = ExampleFile(kGothic932);
+    const std::string farOut = CrLf({"hp1 -1.7e308 0", "hp2 1.7e308 0", "hp3 0 300"});  // longer than a double
+    const struct {
+        const char* what;
+        const std::string& exchange;
+        TEdit TForm1::*edit;  // nullptr: none set
+        const char16_t* value;
+        TControlId focus;
+        bool drawing;  // the host's points: LabelM says why
+    } cases[] = {
+        {"points", farOut, nullptr, u"", TControlId::Button2, true},
+        {"Edit1", example, &TForm1::Edit1, u"1e400", TControlId::Edit1, false},
+        {"Edit4", example, &TForm1::Edit4, u"1e308", TControlId::Edit4, false},
+        {"Edit4 negative", example, &TForm1::Edit4, u"-1e308", TControlId::Edit4, false},
+        {"Edit5", example, &TForm1::Edit5, u"1e308", TControlId::Edit5, false},
+        {"Edit6", example, &TForm1::Edit6, u"1e308", TControlId::Edit6, false},
+    };
+    for (const auto& c : cases) {
+        PutExchange(c.exchange);
+        fs::remove(Dat());  // the last case's values were saved on its close
+        RecordingHost h;
+        TForm1 form(&h, Exe());
+        form.FormShow();
+        if (c.edit != nullptr) (form.*c.edit).Text = c.value;
+        form.Button1Click();
+        EXPECT_EQ(h.closes, 0) << c.what << ": the dialog stays open";
+        EXPECT_FALSE(form.OKflag) << c.what;
+        EXPECT_EQ(h.focus, std::vector<TControlId>{c.focus}) << c.what;
+        EXPECT_EQ(form.DrawingOutOfRange, c.drawing) << c.what;
+        EXPECT_EQ(form.LabelM.Caption, c.drawing ? kDrawingOutOfRangeMessage : u"") << c.what;
+        form.Button2Click();
+        form.FormClose();
+        EXPECT_EQ(ReadBytes(Exchange()), c.exchange) << c.what << ": Cancel leaves it as it was";
+    }
 }
 
 TEST_F(Form, CancelAndOtherClosesLeaveTheExchangeFileAlone) {
@@ -406,6 +434,21 @@ TEST_F(Failures, AnExchangeFileThatIsNoRegularFileIsLeftAlone) {
     }
 }
 #endif
+
+TEST_F(Failures, ASettingsFileThatCannotBeReadIsShownAndKept) {
+    fs::create_directory(Dat());  // there, and no file to read
+    PutExchange(ExampleFile(kGothic932));
+    TForm1 form(&host, Exe());
+    form.FormShow();
+    EXPECT_TRUE(form.SettingsUnreadable());
+    EXPECT_EQ(form.LabelM.Caption, kSettingsUnreadableMessage);  // what the dialog shows
+    form.Button1Click();
+    form.FormClose();
+    EXPECT_EQ(form.ExchangeSave, TSaveStatus::Ok);  // the dimension with the values shown
+    EXPECT_EQ(ReadBytes(Exchange()), ExampleAnswer(kGothic932));
+    EXPECT_EQ(form.SettingsSave, TSaveStatus::NotSaved);
+    EXPECT_TRUE(fs::is_directory(Dat()));
+}
 
 TEST_F(Failures, MemoryRunningOutWhileReadingIsAReadFailure) {
     // one block of points fits, the second does not: the reader's own lists run out

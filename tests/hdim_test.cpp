@@ -16,6 +16,15 @@
 #include "platform/Region.h"
 #include "platform/Utf.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 using app_testing::CrLf;
 using testing_support::ProgramRun;
@@ -169,6 +178,11 @@ TEST_F(Hdim, RefusedOkWritesNeitherFile) {
         {{"--set", "Edit1=abc"}, "Edit1"},
         {{"--set", "Edit5=-1", "--set", "Edit6=-1"}, "Edit5"},  // the first failing test wins
         {{"--set", "Edit6=-0.1"}, "Edit6"},
+        // values that would overflow the dimension
+        {{"--set", "Edit1=1e400"}, "Edit1"},
+        {{"--set", "Edit4=1e308"}, "Edit4"},
+        {{"--set", "Edit5=1e308"}, "Edit5"},
+        {{"--set", "Edit6=1e308"}, "Edit6"},
     };
     PutExample();
     const std::string before = ReadBytes(Exchange());
@@ -182,6 +196,65 @@ TEST_F(Hdim, RefusedOkWritesNeitherFile) {
         EXPECT_EQ(ReadBytes(Exchange()), before) << c.control;
         EXPECT_FALSE(fs::exists(Dat())) << c.control;
     }
+}
+
+TEST_F(Hdim, RefusesPointsTooFarOutToDrawADimension) {
+    const std::string farOut = CrLf({"hp1 -1e308 0", "hp2 1e308 0", "hp3 0 0"});
+    WriteBytes(Exchange(), farOut);
+    ProgramRun run = Run({});
+    std::erase(run.err, '\r');  // Windows' text mode
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err, "hdim: OK refused: the indicated points lie too far out to draw a dimension\n");
+    EXPECT_EQ(ReadBytes(Exchange()), farOut);
+    EXPECT_FALSE(fs::exists(Dat()));
+}
+
+TEST_F(Hdim, APictureThatWouldOverwriteAnInputIsBadUsage) {
+    const struct {
+        const char* what;
+        bool exchange, settings;  // which files are there before the run
+        fs::path svg;             // relative to the folder the run starts in
+        const char* named;        // the input the message names
+    } cases[] = {
+        {"the exchange file", true, false, Exchange(), "JWC_TEMP.TXT"},
+        {"the settings file", true, true, Dat(), "hdim.dat"},
+        {"the exchange file before the run writes it", false, false, Exchange(), "JWC_TEMP.TXT"},
+        {"the exchange file, spelled through its folder", true, false, Files() / ".." / "files" / "JWC_TEMP.TXT",
+         "JWC_TEMP.TXT"},
+#if defined(_WIN32)
+        {"the exchange file in other letters", true, false, Files() / "jwc_temp.txt", "JWC_TEMP.TXT"},
+#else
+        {"a link to the exchange file", true, false, "link.svg", "JWC_TEMP.TXT"},
+#endif
+    };
+#if !defined(_WIN32)
+    fs::create_symlink(Exchange(), Io() / "link.svg");
+#endif
+    for (const auto& c : cases) {
+        fs::remove(Exchange());
+        fs::remove(Dat());
+        if (c.exchange) PutExample();
+        if (c.settings) WriteBytes(Dat(), kDefaultSettings);
+        const std::string example = c.exchange ? ReadBytes(Exchange()) : "";
+        ProgramRun run = Run({"--svg", c.svg.string()});
+        std::erase(run.err, '\r');  // Windows' text mode
+        EXPECT_EQ(run.exitCode, 64) << c.what;
+        EXPECT_EQ(run.err.rfind("hdim: --svg names ", 0), 0u) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(std::string(c.named) + ", which the picture would overwrite\n"), std::string::npos)
+            << c.what << ": " << run.err;
+        EXPECT_EQ(fs::exists(Exchange()), c.exchange) << c.what;
+        if (c.exchange) {
+            EXPECT_EQ(ReadBytes(Exchange()), example) << c.what;
+        }
+        EXPECT_EQ(fs::exists(Dat()), c.settings) << c.what << ": nothing written";
+        if (c.settings) {
+            EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings) << c.what;
+        }
+    }
+    PutExample();
+    const ProgramRun other = Run({"--svg", (Files() / "JWC_TEMP.svg").string()});  // beside them is fine
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_TRUE(fs::exists(Files() / "JWC_TEMP.svg"));
 }
 
 TEST_F(Hdim, WritesAnExchangeFileWhenThereWasNone) {
@@ -455,5 +528,135 @@ TEST_F(HdimHere, MemoryRunningOutWhileReadingIsNamed) {
     EXPECT_EQ(ReadBytes(Exchange()), points);
     EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
 }
+
+// The limit SaveThenLimit sets once the commands are saved; WriteOutsideTheLimit lifts it while
+// it writes the settings and sets it again, so that only the picture meets it.
+std::size_t limitAfterSave = 0;
+
+JwwGaibu::TSaveStatus SaveThenLimit(JwwGaibu::TJGdata& jg, const std::u16string& path) {
+    const JwwGaibu::TSaveStatus saved = Unit1::SaveExchangeFile(jg, path);
+    testing_support::SetAllocationLimit(limitAfterSave);
+    return saved;
+}
+
+platform::WriteStatus WriteOutsideTheLimit(const std::u16string& path, std::span<const std::u16string> lines,
+                                           platform::TextEncoding encoding) {
+    testing_support::SetAllocationLimit(0);
+    const platform::WriteStatus written = platform::WriteTextFile(path, lines, encoding);
+    testing_support::SetAllocationLimit(limitAfterSave);
+    return written;
+}
+
+TEST_F(HdimHere, APictureThatMemoryCannotHoldIsNamedAndNotWritten) {
+    const struct {
+        const char* what;
+        std::string extra;  // appended to the example's selection
+        std::size_t limit;
+    } cases[] = {
+        // reading a file takes a megabyte's buffer: the commands are not read back
+        {"the commands cannot be read back", "", 64 * 1024},
+        // read back in a megabyte, the selection's long text is drawn in almost three
+        {"the picture is larger than memory", "ch 0 0 1 0 \"" + std::string(100000, 'a') + "\r\n", 2000000},
+    };
+    const fs::path svg = Io() / "run.svg";
+    for (const auto& c : cases) {
+        WriteBytes(Exchange(), ReadBytes(kExample) + c.extra);
+        WriteBytes(svg, "the old picture");
+        fs::remove(Dat());
+        limitAfterSave = c.limit;
+        const ProgramRun run = RunHere({"--svg", svg.string()}, {&WriteOutsideTheLimit, &SaveThenLimit});
+        const std::size_t refused = testing_support::RefusedAllocations();
+        testing_support::SetAllocationLimit(0);
+        EXPECT_GT(refused, 0u) << c.what << ": the fixture must run out";
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.err, "hdim: cannot write " + svg.string() + ": not enough memory\n") << c.what;
+        EXPECT_EQ(ReadBytes(svg), "the old picture") << c.what;
+        EXPECT_EQ(ReadBytes(Exchange()).substr(0, 5), "lg0\r\n") << c.what << ": the commands are written";
+        EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings) << c.what;
+    }
+}
+
+// Holds a file open, sharing it with nobody, as another program may (Windows); an empty path, or
+// POSIX, holds nothing.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& path) {
+#if defined(_WIN32)
+        if (!path.empty()) _wsopen_s(&fd_, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW, _S_IREAD);
+#else
+        (void)path;
+#endif
+    }
+    ~FileLock() {
+#if defined(_WIN32)
+        if (fd_ >= 0) _close(fd_);
+#endif
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(HdimHere, ASettingsFileThatCannotBeReadIsNamedAndKept) {
+    // a settings file of four megabytes, read whole: more than a limit of two allows, while the
+    // exchange file is read in one megabyte
+    const std::string big = Settings({"60", "70", "0", "0", "0", "1", std::string(4 << 20, 'x'), "", "0.5", "2", "2"});
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::size_t limit;
+        bool locked;  // held open by another handle that shares nothing (Windows)
+        const char* reason;
+    } cases[] = {
+        {"OK, too large for memory", {}, 2 << 20, false, ": not enough memory\n"},
+        {"Cancel, too large for memory", {"--cancel"}, 2 << 20, false, ": not enough memory\n"},
+#if defined(_WIN32)
+        {"OK, locked", {}, 0, true, ": "},
+#endif
+    };
+    for (const auto& c : cases) {
+        PutExample();
+        const std::string example = ReadBytes(Exchange());
+        WriteBytes(Dat(), big);
+        ProgramRun run;
+        {
+            const FileLock lock(c.locked ? Dat() : fs::path());
+            const testing_support::AllocationLimit limit(c.limit);
+            run = RunHere(c.args, {});
+        }
+        ExpectOneLineNaming(run, {"cannot read " + Dat().string() + c.reason}, c.what);
+        EXPECT_EQ(run.err.find("JWC_TEMP.TXT"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(ReadBytes(Dat()), big) << c.what << ": the user's file stays";
+        if (c.args.empty()) {
+            const std::string answer = ReadBytes(Exchange());
+            EXPECT_EQ(answer.substr(0, 5), "lg0\r\n") << c.what << ": drawn with the values shown";
+            EXPECT_NE(answer.find("\r\n0 100 0 400\r\n"), std::string::npos) << c.what << ": the default gaps";
+        } else {
+            EXPECT_EQ(ReadBytes(Exchange()), example) << c.what;
+        }
+        std::size_t entries = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator(Files())) entries += e.exists() ? 1 : 0;
+        EXPECT_EQ(entries, 2u) << c.what << ": no temporary is left";
+    }
+}
+
+#if !defined(_WIN32)
+TEST_F(Hdim, ASettingsFileWithoutTheRightToReadItIsNamedAndKept) {
+    PutExample();
+    const std::string mine = Settings({"60", "70", "0", "0", "3", "2", "W=", "", "0.5", "2", "2"});
+    WriteBytes(Dat(), mine);
+    fs::permissions(Dat(), fs::perms::owner_write);  // mode 200
+    if (access(Dat().c_str(), R_OK) == 0) {
+        fs::permissions(Dat(), fs::perms::owner_all);
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    const ProgramRun run = Run({"--cancel"});
+    fs::permissions(Dat(), fs::perms::owner_all);
+    ExpectOneLineNaming(run, {"cannot read " + Dat().string() + ": permission denied"}, "mode 200");
+    EXPECT_EQ(ReadBytes(Dat()), mine);
+}
+#endif
 
 }  // namespace

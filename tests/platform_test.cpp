@@ -391,6 +391,47 @@ TEST(Files, FollowsSymbolicLinks) {
 }
 #endif
 
+TEST(Files, SameFileFollowsLinksAndTellsFilesApart) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Native(u"sub"));
+    WriteBytes(dir.File(u"a.txt"), "a");
+    WriteBytes(dir.File(u"b.txt"), "a");  // the same bytes in another file
+    std::filesystem::create_hard_link(dir.Native(u"a.txt"), dir.Native(u"hard.txt"));
+#if !defined(_WIN32)
+    std::filesystem::create_symlink(dir.Native(u"a.txt"), dir.Native(u"soft.txt"));
+#endif
+    const std::u16string up = std::u16string(u"sub") + static_cast<char16_t>(std::filesystem::path::preferred_separator) +
+                              u"..";
+    const std::u16string upFile = up + static_cast<char16_t>(std::filesystem::path::preferred_separator);
+    const struct {
+        const char* what;
+        std::u16string a, b;
+        bool same;
+    } cases[] = {
+        {"one path", dir.File(u"a.txt"), dir.File(u"a.txt"), true},
+        {"spelled through a subfolder", dir.File(u"a.txt"), dir.File(upFile + u"a.txt"), true},
+        {"a hard link", dir.File(u"a.txt"), dir.File(u"hard.txt"), true},
+        {"another file of the same bytes", dir.File(u"a.txt"), dir.File(u"b.txt"), false},
+        {"a folder and a file in it", dir.File(u"sub"), dir.File(up), false},
+        {"a file and a name not there", dir.File(u"a.txt"), dir.File(u"a.svg"), false},
+        {"nothing at either, one name in one folder", dir.File(u"new.svg"), dir.File(upFile + u"new.svg"), true},
+        {"nothing at either, two names", dir.File(u"new.svg"), dir.File(u"new.txt"), false},
+        {"nothing at either, two folders", dir.File(u"new.svg"), dir.File(u"sub/new.svg"), false},
+        {"nothing at either, no such folder", dir.File(u"missing/new.svg"), dir.File(u"missing/new.svg"), false},
+#if defined(_WIN32)
+        {"letter case is no difference", dir.File(u"A.TXT"), dir.File(u"a.txt"), true},
+        {"nor where nothing is yet", dir.File(u"NEW.svg"), dir.File(u"new.SVG"), true},
+#else
+        {"a symbolic link", dir.File(u"soft.txt"), dir.File(u"a.txt"), true},
+        {"letter case tells names apart", dir.File(u"NEW.svg"), dir.File(u"new.svg"), false},
+#endif
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::SameFile(c.a, c.b), c.same) << c.what;
+        EXPECT_EQ(platform::SameFile(c.b, c.a), c.same) << c.what << ", the other way round";
+    }
+}
+
 TEST(Process, KnowsItsOwnPath) {
 #ifdef _WIN32
     constexpr std::u16string_view kName = u"platform_test.exe";

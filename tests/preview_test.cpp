@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "AllocationLimit.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "fuzz/SvgWellFormed.h"
 #include "gaibu/JwwGaibu.h"
+#include "platform/Utf.h"
 #include "preview/Preview.h"
+#include "preview/VelkaSvg.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
@@ -396,6 +399,87 @@ TEST_F(PreviewPrograms, VelkaSvgExitStatus) {
     }
 }
 
+// velka-svg's run in this process, so that an allocation limit reaches it.
+ProgramRun RunSvgHere(const std::vector<fs::path>& args, const fs::path& io) {
+    std::vector<std::u16string> wide;
+    for (const fs::path& a : args) wide.push_back(a.u16string());
+    const fs::path outPath = io / "out.txt";
+    const fs::path errPath = io / "err.txt";
+    std::FILE* out = std::fopen(outPath.string().c_str(), "wb");
+    std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
+    ProgramRun run;
+    run.exitCode = Preview::RunVelkaSvg(wide, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    run.out = ReadBytes(outPath);
+    run.err = ReadBytes(errPath);
+    return run;
+}
+
+TEST_F(PreviewPrograms, VelkaSvgNamesTheFileWhenMemoryRunsOut) {
+    // one text of 100 000 characters: read in about a megabyte, drawn in almost three
+    const fs::path file = Files() / "big.txt";
+    const fs::path svg = Files() / "big.svg";
+    WriteBytes(file, "ch 0 0 1 0 \"" + std::string(100000, 'a') + "\n");
+    const struct {
+        const char* what;
+        std::size_t limit;
+        fs::path named;
+        const char* verb;
+    } cases[] = {
+        {"reading", 500000, file, "read"},
+        {"drawing", 2000000, svg, "write"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(svg, "the old picture");
+        ProgramRun run;
+        {
+            const testing_support::AllocationLimit limit(c.limit);
+            run = RunSvgHere({file}, Io());
+            EXPECT_GT(testing_support::RefusedAllocations(), 0u) << c.what << ": the fixture must run out";
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.err, "velka-svg: cannot " + std::string(c.verb) + " " + platform::Utf16ToUtf8(c.named.u16string()) +
+                               ": not enough memory\n")
+            << c.what;
+        EXPECT_EQ(ReadBytes(svg), "the old picture") << c.what;
+    }
+    const ProgramRun whole = RunSvgHere({file}, Io());  // without a limit the same file is drawn
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_GT(ReadBytes(svg).size(), 2000000u);
+}
+
+TEST_F(PreviewPrograms, VelkaSvgRefusesToOverwriteItsInput) {
+    fs::copy_file(kExample, Files() / "x.svg");
+    fs::copy_file(kExample, Files() / "in.txt");
+#if !defined(_WIN32)
+    fs::create_symlink(Files() / "in.txt", Files() / "link.svg");
+#endif
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* input;  // the file that must stay as it was
+    } cases[] = {
+        {"a file of the picture's name", {"x.svg"}, "x.svg"},
+        {"the input named as the picture", {"in.txt", "-o", "in.txt"}, "in.txt"},
+        {"the input spelled through its folder", {"in.txt", "-o", "../files/in.txt"}, "in.txt"},
+#if defined(_WIN32)
+        {"the input in other letters", {"in.txt", "-o", "IN.TXT"}, "in.txt"},
+#else
+        {"a link to the input", {"in.txt", "-o", "link.svg"}, "in.txt"},
+#endif
+    };
+    const std::string example = ReadBytes(kExample);
+    for (const auto& c : cases) {
+        ProgramRun run = Run(kVelkaSvg, c.args);
+        std::erase(run.err, '\r');  // Windows' text mode
+        EXPECT_EQ(run.exitCode, 64) << c.what;
+        EXPECT_EQ(run.err.rfind("velka-svg: the picture ", 0), 0u) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(" would overwrite its input\n"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(ReadBytes(Files() / c.input), example) << c.what;
+    }
+}
+
 TEST_F(PreviewPrograms, HdimDrawsTheSelectionThePointsAndTheCommands) {
     fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
     const ProgramRun run = Run(kHdim, {"--dir", Files().string(), "--svg", "run.svg"});
@@ -437,6 +521,22 @@ TEST_F(PreviewPrograms, HdimSaysWhenThePictureCannotBeWritten) {
     EXPECT_EQ(run.err.rfind("hdim: cannot write no/such/run.svg", 0), 0u) << run.err;
     const ProgramRun bad = Run(kHdim, {"--svg"});
     EXPECT_EQ(bad.exitCode, 64);
+}
+
+TEST_F(PreviewPrograms, HdimDrawsNoPictureOfASelectionItCouldNotRead) {
+    const fs::path folder = Io() / "tool";
+    fs::create_directories(folder / "JWC_TEMP.TXT");  // a folder where the exchange file belongs
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, std::vector<std::string>{"--cancel"}}) {
+        std::vector<std::string> args{"--dir", folder.string(), "--svg", "run.svg"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ProgramRun run = Run(kHdim, args);
+        std::erase(run.err, '\r');  // Windows' text mode
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("; cannot write run.svg: the exchange file could not be read\n"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(Files() / "run.svg"));
+    }
 }
 
 }  // namespace

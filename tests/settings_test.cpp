@@ -244,4 +244,59 @@ TEST_F(SettingsFile, ALineTooLargeForMemoryGivesTheDefaults) {
     EXPECT_EQ(StateOf(form), kDefaults);
 }
 
+TEST_F(SettingsFile, AFileThatCannotBeReadIsKeptAsItIs) {
+    // its values may still be the user's: the defaults are shown, but never saved over them
+    const std::string big = std::string(app_testing::kUtf8Mark) + CrLf({"1", "2", "3", "4", "5", "6"}) +
+                            std::string(200000, 'x') + "\r\n";
+    const struct {
+        const char* what;
+        const char* bytes;        // nullptr: a folder of that name
+        std::size_t limit;        // 0: none
+        fs::perms perms;          // the file's permissions while it is read
+        JwwGaibu::TReadStatus status;
+    } cases[] = {
+        {"a folder", nullptr, 0, fs::perms::owner_all, JwwGaibu::TReadStatus::NotAFile},
+        {"a line too large for memory", big.c_str(), 100000, fs::perms::owner_all, JwwGaibu::TReadStatus::OutOfMemory},
+#if !defined(_WIN32)
+        {"no right to read it", "7\r\n", 0, fs::perms::owner_write, JwwGaibu::TReadStatus::NoAccess},
+#endif
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Dat());
+        if (c.bytes == nullptr) {
+            fs::create_directory(Dat());
+        } else {
+            WriteBytes(Dat(), c.bytes);
+            fs::permissions(Dat(), c.perms);
+        }
+        const std::string before = c.bytes == nullptr ? "" : c.bytes;
+        Disturb();
+        {
+            const testing_support::AllocationLimit limit(c.limit);
+            form.OpenDatFile();
+        }
+        fs::permissions(Dat(), fs::perms::owner_all);
+        if (c.status == JwwGaibu::TReadStatus::NoAccess && form.SettingsRead == JwwGaibu::TReadStatus::Ok) {
+            continue;  // permissions are not enforced for this user
+        }
+        EXPECT_EQ(StateOf(form), kDefaults) << c.what;
+        EXPECT_EQ(form.SettingsRead, c.status) << c.what;
+        EXPECT_TRUE(form.SettingsUnreadable()) << c.what;
+        Disturb();  // the user's changes in the dialog
+        form.SaveDatFile();
+        EXPECT_EQ(form.SettingsSave, JwwGaibu::TSaveStatus::NotSaved) << c.what;
+        if (c.bytes == nullptr) {
+            EXPECT_TRUE(fs::is_directory(Dat())) << c.what;
+        } else {
+            EXPECT_EQ(ReadBytes(Dat()), before) << c.what;
+        }
+    }
+    fs::remove_all(Dat());
+    form.OpenDatFile();  // a missing file is no failure: the defaults are saved
+    EXPECT_FALSE(form.SettingsUnreadable());
+    form.SaveDatFile();
+    EXPECT_EQ(form.SettingsSave, JwwGaibu::TSaveStatus::Ok);
+    EXPECT_TRUE(fs::is_regular_file(Dat()));
+}
+
 }  // namespace

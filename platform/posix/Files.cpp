@@ -307,6 +307,33 @@ bool DeleteFile(const std::u16string& path) {
     return NativePath(path, native) && unlink(native.c_str()) == 0;
 }
 
+namespace {
+
+// The folder part of a path, "." for a bare name, and the name after it.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameIdentity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+bool SameFile(const std::u16string& a, const std::u16string& b) {
+    std::string na, nb;
+    if (!NativePath(a, na) || !NativePath(b, nb)) return false;
+    struct stat sa {}, sb {};
+    const bool hasA = stat(na.c_str(), &sa) == 0;
+    const bool hasB = stat(nb.c_str(), &sb) == 0;
+    if (hasA || hasB) return hasA && hasB && SameIdentity(sa, sb);
+    std::string folderA, nameA, folderB, nameB;
+    SplitPath(na, folderA, nameA);
+    SplitPath(nb, folderB, nameB);
+    return nameA == nameB && !nameA.empty() && stat(folderA.c_str(), &sa) == 0 && stat(folderB.c_str(), &sb) == 0 &&
+           SameIdentity(sa, sb);
+}
+
 unsigned AnsiCodePage() { return ansiCodePage != 0 ? ansiCodePage : kDefaultAnsiCodePage; }
 
 void SetAnsiCodePage(unsigned codePage) { ansiCodePage = codePage; }

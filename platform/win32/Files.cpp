@@ -10,6 +10,7 @@
 #undef DeleteFile  // the header's function, not the Win32 macro
 
 #include "platform/AsciiRuns.h"
+#include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "platform/Utf.h"
 
@@ -258,6 +259,46 @@ bool FileExists(const std::u16string& path) {
 }
 
 bool DeleteFile(const std::u16string& path) { return ValidPath(path) && DeleteFileW(Wide(path)) != 0; }
+
+namespace {
+
+// Where a file lies: its volume's serial number and its index on the volume; false when
+// nothing can be opened at the path.
+bool FileIdentity(const std::u16string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    if (!ValidPath(path)) return false;
+    FileHandle file(CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));  // links followed; folders too
+    return file.Valid() && GetFileInformationByHandle(file.Get(), &info) != 0;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The folder part of a path, "." for a bare name, and the name after it.
+void SplitPath(const std::u16string& path, std::u16string& folder, std::u16string& name) {
+    std::size_t start = path.size();
+    while (start > 0 && !IsPathSeparator(path[start - 1])) --start;
+    folder = start == 0 ? std::u16string(u".") : path.substr(0, start);
+    name = path.substr(start);
+}
+
+}  // namespace
+
+bool SameFile(const std::u16string& a, const std::u16string& b) {
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    const bool hasA = FileIdentity(a, ia);
+    const bool hasB = FileIdentity(b, ib);
+    if (hasA || hasB) return hasA && hasB && SameIdentity(ia, ib);
+    std::u16string folderA, nameA, folderB, nameB;
+    SplitPath(a, folderA, nameA);
+    SplitPath(b, folderB, nameB);
+    if (nameA.empty() || nameA.size() > INT_MAX || nameB.size() > INT_MAX) return false;
+    const bool sameName = CompareStringOrdinal(Wide(nameA), static_cast<int>(nameA.size()), Wide(nameB),
+                                               static_cast<int>(nameB.size()), TRUE) == CSTR_EQUAL;
+    return sameName && FileIdentity(folderA, ia) && FileIdentity(folderB, ib) && SameIdentity(ia, ib);
+}
 
 unsigned AnsiCodePage() { return ansiCodePage != 0 ? ansiCodePage : GetACP(); }
 

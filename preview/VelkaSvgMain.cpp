@@ -1,0 +1,27 @@
+// velka-svg's entry: the arguments as UTF-16, then the program.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/Utf.h"
+#include "preview/VelkaSvg.h"
+
+#if defined(_WIN32)
+// Windows hands over the arguments in UTF-16 (linked with -municode).
+int wmain(int argc, wchar_t** argv) try {
+    const std::vector<std::u16string> args = platform::ArgumentsFromWide(argc, argv);
+    return Preview::RunVelkaSvg(args, stdout, stderr);
+} catch (const std::bad_alloc&) {
+    std::fputs("velka-svg: out of memory\n", stderr);
+    return Preview::kSvgFailed;
+}
+#else
+int main(int argc, char** argv) try {
+    const std::vector<std::u16string> args = platform::ArgumentsFromBytes(argc, argv);
+    return Preview::RunVelkaSvg(args, stdout, stderr);
+} catch (const std::bad_alloc&) {
+    std::fputs("velka-svg: out of memory\n", stderr);
+    return Preview::kSvgFailed;
+}
+#endif
