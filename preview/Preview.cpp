@@ -193,6 +193,16 @@ void AppendHundredths(std::string& out, long long h) {
     if (frac % 10 != 0) out += static_cast<char>('0' + frac % 10);
 }
 
+// Appends numbers of hundredths to path data, as AppendHundredths writes them but without a
+// leading zero, and without the blank before a minus sign, which parts the numbers as well.
+void AppendPathNumber(std::string& out, long long h, bool first) {
+    if (!first && h >= 0) out += ' ';
+    const std::size_t at = out.size();
+    AppendHundredths(out, h);
+    const std::size_t digit = at + (h < 0 ? 1 : 0);
+    if (out.size() > digit + 1 && out[digit] == '0' && out[digit + 1] == '.') out.erase(digit, 1);
+}
+
 void AppendRgb(std::string& out, int rgb) {
     static constexpr char kHex[] = "0123456789abcdef";
     const unsigned v = static_cast<unsigned>(rgb);
@@ -366,6 +376,18 @@ private:
         runOpen_ = false;
     }
 
+    // A point of the picture in hundredths of a unit, as its numbers are written.
+    struct H {
+        long long x = 0, y = 0;
+    };
+
+    // A path's data being collected, with the state its next command is written against.
+    struct PathData {
+        std::string text;
+        H at, start;       // the current point, and the start of its subpath
+        char command = 0;  // the last command letter written
+    };
+
     // The attributes of the run's style, for each of its elements.
     void StyleAttributes() {
         out_ += " color=\""sv;
@@ -384,15 +406,16 @@ private:
     }
 
     // A path element of the run's style with the data collected, which it then empties.
-    void WritePath(std::string& data, bool filled) {
-        if (data.empty()) return;
+    void WritePath(PathData& data, bool filled) {
+        if (data.text.empty()) return;
         out_ += "<path"sv;
         StyleAttributes();
         if (filled) out_ += " class=\"f\""sv;
         out_ += " d=\""sv;
-        out_ += data;
+        out_ += data.text;
         out_ += "\"/>\n"sv;
-        data.clear();
+        data.text.clear();
+        data.command = 0;
     }
 
     // Where a primitive's subpaths go: the run's outlines, its filled shapes (each seen clockwise,
@@ -412,39 +435,69 @@ private:
         if (bounds_) return;
         if (into_ == Into::Alone) {
             WritePath(alone_, true);
-        } else if (d_->size() >= kPathData) {
+        } else if (d_->text.size() >= kPathData) {
             WritePath(*d_, into_ == Into::Fills);
             openCurve_ = 0;
         }
     }
 
-    // A point of the picture in hundredths of a unit, as its numbers are written.
-    struct H {
-        long long x = 0, y = 0;
-    };
     H ToH(Pt p) const { return {Hundredths(X(p.x)), Hundredths(Y(p.y))}; }
 
-    void Command(char c, H p) {
-        *d_ += c;
-        AppendHundredths(*d_, p.x);
-        *d_ += ' ';
-        AppendHundredths(*d_, p.y);
+    // Path data: the first point of a path, the others relative to the current point in exact
+    // hundredths, a command letter written only when it changes (a move's always: the numbers
+    // after a move are a line).
+    void Command(char c, std::initializer_list<long long> numbers) {
+        std::string& text = d_->text;
+        bool letter = c != d_->command || c == 'm' || c == 'M';
+        if (letter) text += c;
+        d_->command = c;
+        for (long long v : numbers) {
+            AppendPathNumber(text, v, letter);
+            letter = false;
+        }
+    }
+
+    void MoveToH(H p) {
+        if (d_->text.empty()) {
+            Command('M', {p.x, p.y});
+        } else {
+            Command('m', {p.x - d_->at.x, p.y - d_->at.y});
+            d_->command = 'l';  // what the numbers after a move are
+        }
+        d_->at = d_->start = p;
+    }
+
+    void LineToH(H p) {
+        Command('l', {p.x - d_->at.x, p.y - d_->at.y});
+        d_->at = p;
     }
 
     void MoveTo(Pt p) {
         last_ = p;
         if (bounds_) return Add(p);
-        Command('M', ToH(p));
+        MoveToH(ToH(p));
     }
 
     void LineTo(Pt p) {
         last_ = p;
         if (bounds_) return Add(p);
-        Command('L', ToH(p));
+        LineToH(ToH(p));
     }
 
     void Close() {
-        if (!bounds_) *d_ += 'Z';
+        if (bounds_) return;
+        d_->text += 'Z';
+        d_->command = 'Z';
+        d_->at = d_->start;
+    }
+
+    // An arc of radii rx and ry turned by rot (hundredths) to p.
+    void ArcTo(long long rx, long long ry, long long rot, bool sweep, H p) {
+        Command('a', {rx, ry, rot});
+        d_->text += sweep ? " 0 1"sv : " 0 0"sv;
+        AppendPathNumber(d_->text, p.x - d_->at.x, false);
+        AppendPathNumber(d_->text, p.y - d_->at.y, false);
+        d_->at = p;
     }
 
     // The arc of e from the current point at angle `from` over `span` degrees (either sign);
@@ -453,18 +506,11 @@ private:
         if (bounds_) return ArcBounds(e, from, span);
         const bool ccw = ((span >= 0) != (e.he < 0)) != back;  // on the drawing, whose y axis points up
         const int pieces = std::fabs(span) > 180 ? 2 : 1;
+        const long long rx = Hundredths(Len(std::fabs(e.r))), ry = Hundredths(Len(std::fabs(e.r * e.he)));
+        const long long rot = Hundredths(-e.ka);
         for (int i = 1; i <= pieces; ++i) {
             const Pt p = e.At(from + span * (back ? pieces - i : i) / pieces);
-            *d_ += 'A';
-            AppendNum(*d_, Len(std::fabs(e.r)), 2);
-            *d_ += ' ';
-            AppendNum(*d_, Len(std::fabs(e.r * e.he)), 2);
-            *d_ += ' ';
-            AppendNum(*d_, -e.ka, 2);
-            *d_ += ccw ? " 0 0 "sv : " 0 1 "sv;  // the picture's y axis points down
-            AppendHundredths(*d_, Hundredths(X(p.x)));
-            *d_ += ' ';
-            AppendHundredths(*d_, Hundredths(Y(p.y)));
+            ArcTo(rx, ry, rot, !ccw, ToH(p));  // the picture's y axis points down
             last_ = p;
         }
     }
@@ -508,20 +554,10 @@ private:
         const long long x = Hundredths(cx), y = Hundredths(cy), rh = Hundredths(r);
         if (rh == 0) return;
         BeginPath(filled ? Into::Fills : Into::Strokes);
-        Command('M', {x + rh, y});
-        std::string radius;
-        AppendHundredths(radius, rh);
-        for (long long to : {x - rh, x + rh}) {
-            *d_ += 'A';
-            *d_ += radius;
-            *d_ += ' ';
-            *d_ += radius;
-            *d_ += " 0 0 1 "sv;
-            AppendHundredths(*d_, to);
-            *d_ += ' ';
-            AppendHundredths(*d_, y);
-        }
-        *d_ += 'Z';
+        MoveToH({x + rh, y});
+        ArcTo(rh, rh, 0, true, {x - rh, y});
+        ArcTo(rh, rh, 0, true, {x + rh, y});
+        Close();
         EndPath();
     }
 
@@ -547,8 +583,8 @@ private:
         double area = 0;  // twice the area, positive clockwise as the picture's y axis points down
         for (std::size_t i = 1; i + 1 < n; ++i) area += cross(0, i, i + 1);
         BeginPath(crossed ? Into::Alone : Into::Fills);
-        Command('M', h[0]);
-        for (std::size_t i = 1; i < n; ++i) Command('L', h[crossed || area >= 0 ? i : n - i]);
+        MoveToH(h[0]);
+        for (std::size_t i = 1; i < n; ++i) LineToH(h[crossed || area >= 0 ? i : n - i]);
         Close();
         EndPath();
     }
@@ -846,12 +882,14 @@ private:
         if (bounds_) return Add({e.px, e.py});
         BeginPath(Into::Strokes);
         const LD x = X(e.px), y = Y(e.py);
-        Command('M', {Hundredths(x - kBlockCross), Hundredths(y)});
-        *d_ += 'h';
-        AppendNum(*d_, 2 * kBlockCross, 2);
-        Command('M', {Hundredths(x), Hundredths(y - kBlockCross)});
-        *d_ += 'v';
-        AppendNum(*d_, 2 * kBlockCross, 2);
+        const H left{Hundredths(x - kBlockCross), Hundredths(y)}, top{Hundredths(x), Hundredths(y - kBlockCross)};
+        const long long cross = Hundredths(2 * kBlockCross);
+        MoveToH(left);
+        Command('h', {cross});
+        d_->at.x += cross;
+        MoveToH(top);
+        Command('v', {cross});
+        d_->at.y += cross;
         EndPath();
         Label({e.px, e.py}, kBlockCross + 2, -3, e.nam);
     }
@@ -984,10 +1022,10 @@ private:
     bool grey_ = false;
     Stroke run_;             // the style of the run of primitives being collected
     bool runOpen_ = false;
-    std::string strokes_;    // the run's outlines: path data
-    std::string fills_;      // the run's filled shapes, each clockwise
-    std::string alone_;      // a filled shape that goes in a path of its own
-    std::string* d_ = &strokes_;  // where the primitive being drawn goes
+    PathData strokes_;         // the run's outlines
+    PathData fills_;           // the run's filled shapes, each clockwise
+    PathData alone_;           // a filled shape that goes in a path of its own
+    PathData* d_ = &strokes_;  // where the primitive being drawn goes
     Into into_ = Into::Strokes;
     int openCurve_ = 0;  // the polyline whose last line ends the outlines' data, 0 for none
     Pt last_;            // the current point of the path
