@@ -179,28 +179,34 @@ long long Hundredths(LD v) {
     return x < 0 ? -static_cast<long long>(0.5 - x) : static_cast<long long>(x + 0.5);
 }
 
-// Appends a number of hundredths as AppendNum writes it with two decimals.
-void AppendHundredths(std::string& out, long long h) {
-    if (h < 0) out += '-';
-    const unsigned long long r = h < 0 ? 0ULL - static_cast<unsigned long long>(h) : static_cast<unsigned long long>(h);
-    char buf[24];
-    const auto whole = std::to_chars(buf, buf + sizeof buf, r / 100);
-    out.append(buf, whole.ptr);
-    const unsigned frac = static_cast<unsigned>(r % 100);
-    if (frac == 0) return;
-    out += '.';
-    out += static_cast<char>('0' + frac / 10);
-    if (frac % 10 != 0) out += static_cast<char>('0' + frac % 10);
-}
-
-// Appends numbers of hundredths to path data, as AppendHundredths writes them but without a
-// leading zero, and without the blank before a minus sign, which parts the numbers as well.
+// Appends a number of hundredths to path data as AppendNum writes it with two decimals, but
+// without a leading zero, and with a blank before it unless it is the first after its command
+// letter or starts with a minus sign, which parts the numbers as well.
 void AppendPathNumber(std::string& out, long long h, bool first) {
-    if (!first && h >= 0) out += ' ';
-    const std::size_t at = out.size();
-    AppendHundredths(out, h);
-    const std::size_t digit = at + (h < 0 ? 1 : 0);
-    if (out.size() > digit + 1 && out[digit] == '0' && out[digit + 1] == '.') out.erase(digit, 1);
+    const bool negative = h < 0;
+    unsigned long long r = negative ? 0ULL - static_cast<unsigned long long>(h) : static_cast<unsigned long long>(h);
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    const unsigned frac = static_cast<unsigned>(r % 100);
+    r /= 100;
+    if (frac != 0) {
+        if (frac % 10 != 0) *--p = static_cast<char>('0' + frac % 10);
+        *--p = static_cast<char>('0' + frac / 10);
+        *--p = '.';
+    }
+    if (r != 0 || frac == 0) {
+        do {
+            *--p = static_cast<char>('0' + r % 10);
+            r /= 10;
+        } while (r != 0);
+    }
+    if (negative) {
+        *--p = '-';
+    } else if (!first) {
+        *--p = ' ';
+    }
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 void AppendRgb(std::string& out, int rgb) {
@@ -355,7 +361,6 @@ private:
         Num(Y(p.y));
     }
 
-
     // Starts the run of a style unless the open one serves; strokeMatters false: only the colour
     // does. The primitives of one run share its paths: being of one opaque colour, their order
     // among themselves shows nowhere.
@@ -491,12 +496,23 @@ private:
         d_->at = d_->start;
     }
 
-    // An arc of radii rx and ry turned by rot (hundredths) to p.
-    void ArcTo(long long rx, long long ry, long long rot, bool sweep, H p) {
-        Command('a', {rx, ry, rot});
-        d_->text += sweep ? " 0 1"sv : " 0 0"sv;
-        AppendPathNumber(d_->text, p.x - d_->at.x, false);
-        AppendPathNumber(d_->text, p.y - d_->at.y, false);
+    // The radii rx and ry, the turn rot (hundredths) and the flags of arcs, as ArcTo writes them.
+    static void ArcHead(long long rx, long long ry, long long rot, bool sweep, std::string& head) {
+        head.clear();
+        AppendPathNumber(head, rx, true);
+        AppendPathNumber(head, ry, false);
+        AppendPathNumber(head, rot, false);
+        head += sweep ? " 0 1"sv : " 0 0"sv;
+    }
+
+    // An arc of the given head to p.
+    void ArcTo(std::string_view head, H p) {
+        std::string& text = d_->text;
+        text += d_->command == 'a' ? ' ' : 'a';  // the head starts with a radius, never negative
+        d_->command = 'a';
+        text += head;
+        AppendPathNumber(text, p.x - d_->at.x, false);
+        AppendPathNumber(text, p.y - d_->at.y, false);
         d_->at = p;
     }
 
@@ -506,11 +522,11 @@ private:
         if (bounds_) return ArcBounds(e, from, span);
         const bool ccw = ((span >= 0) != (e.he < 0)) != back;  // on the drawing, whose y axis points up
         const int pieces = std::fabs(span) > 180 ? 2 : 1;
-        const long long rx = Hundredths(Len(std::fabs(e.r))), ry = Hundredths(Len(std::fabs(e.r * e.he)));
-        const long long rot = Hundredths(-e.ka);
+        ArcHead(Hundredths(Len(std::fabs(e.r))), Hundredths(Len(std::fabs(e.r * e.he))), Hundredths(-e.ka), !ccw,
+                arcHead_);  // the picture's y axis points down
         for (int i = 1; i <= pieces; ++i) {
             const Pt p = e.At(from + span * (back ? pieces - i : i) / pieces);
-            ArcTo(rx, ry, rot, !ccw, ToH(p));  // the picture's y axis points down
+            ArcTo(arcHead_, ToH(p));
             last_ = p;
         }
     }
@@ -555,8 +571,9 @@ private:
         if (rh == 0) return;
         BeginPath(filled ? Into::Fills : Into::Strokes);
         MoveToH({x + rh, y});
-        ArcTo(rh, rh, 0, true, {x - rh, y});
-        ArcTo(rh, rh, 0, true, {x + rh, y});
+        ArcHead(rh, rh, 0, true, arcHead_);
+        ArcTo(arcHead_, {x - rh, y});
+        ArcTo(arcHead_, {x + rh, y});
         Close();
         EndPath();
     }
@@ -1026,6 +1043,7 @@ private:
     PathData fills_;           // the run's filled shapes, each clockwise
     PathData alone_;           // a filled shape that goes in a path of its own
     PathData* d_ = &strokes_;  // where the primitive being drawn goes
+    std::string arcHead_;      // scratch: the arcs' radii, turn and flags
     Into into_ = Into::Strokes;
     int openCurve_ = 0;  // the polyline whose last line ends the outlines' data, 0 for none
     Pt last_;            // the current point of the path
