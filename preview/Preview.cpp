@@ -990,7 +990,7 @@ private:
             ArcTo(inner, from + span, -span);
             Close();
         } else {
-            // the ring's part runs as its outer arc does
+            // written back where its larger arc runs counter-clockwise
             const bool back = Counterclockwise(outer, span) == (std::fabs(e.cr) >= std::fabs(e.ri));
             BeginPath(Into::Fills);
             MoveTo(outer.At(from));
