@@ -286,6 +286,7 @@ public:
             if (layer.model != nullptr) entities += JwwGaibu::rules::Used(layer.model->EntN, layer.model->EntNo);
         }
         out_.reserve(1024 + entities * 80);  // what an entity of a mixed drawing takes, with room
+        platform::AdviseLargeBlock(out_.data(), out_.capacity());  // fewer page faults as it fills
         for (const Layer& layer : layers) DrawLayer(layer);  // bounds
         bounds_ = false;
         Fit();
