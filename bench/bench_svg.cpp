@@ -1,7 +1,8 @@
 // Rendering a model as SVG against reading it: the synthetic million-entity file read with
 // OpenTempFile, then drawn with Preview::RenderSvg. Prints both times and their ratio (target:
 // rendering takes no longer than reading), the time per entity at a quarter, half and the whole
-// of the file (linear: the same at every size), and the picture's save.
+// of the file (linear: the same at every size), the picture's save, its size and elements, and
+// the heap at its peak while the picture is drawn and saved, as velka-svg does.
 //
 //   bench_svg          the synthetic file in code page 932
 //   bench_svg FILE...  the given exchange files
@@ -9,13 +10,52 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "SyntheticFile.h"
 #include "gaibu/JwwGaibu.h"
 #include "preview/Preview.h"
+
+// ---- heap accounting: every operator new of the program goes through these
+
+namespace {
+
+std::size_t g_live = 0;  // bytes allocated now
+std::size_t g_peak = 0;  // highest g_live since the last ResetPeak
+
+constexpr std::size_t kHeader = alignof(std::max_align_t);  // keeps the block's alignment
+
+void* Allocate(std::size_t n) {
+    void* p = std::malloc(n + kHeader);
+    if (p == nullptr) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    g_live += n;
+    g_peak = std::max(g_peak, g_live);
+    return static_cast<char*>(p) + kHeader;
+}
+
+void Release(void* q) noexcept {
+    if (q == nullptr) return;
+    void* p = static_cast<char*>(q) - kHeader;
+    g_live -= *static_cast<std::size_t*>(p);
+    std::free(p);
+}
+
+void ResetPeak() { g_peak = g_live; }
+
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -25,28 +65,47 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 struct Figures {
     int entities = 0;
-    std::size_t svgBytes = 0;
+    std::size_t svgBytes = 0, elements = 0;
+    std::size_t modelPeak = 0, picturePeak = 0;  // heap bytes: reading, and reading, drawing and saving
     double read = 1e30, render = 1e30, save = 1e30;  // the best of the runs, seconds
 };
+
+// The picture's XML elements: each start tag or empty-element tag.
+std::size_t CountElements(std::string_view svg) {
+    std::size_t n = 0;
+    for (std::size_t at = svg.find('<'); at != std::string_view::npos; at = svg.find('<', at + 1)) {
+        const char next = at + 1 < svg.size() ? svg[at + 1] : '/';
+        if (next != '/' && next != '?' && next != '!') ++n;
+    }
+    return n;
+}
 
 Figures Measure(const std::filesystem::path& p, int runs) {
     Figures f;
     const std::u16string path = p.u16string();
     const std::u16string out = (p.parent_path() / "bench.svg").u16string();
     for (int run = 0; run < runs; ++run) {
-        JwwGaibu::TJGdata jg;
-        const auto t0 = Clock::now();
-        jg.OpenTempFile(path);
-        const auto t1 = Clock::now();
-        const std::string svg = Preview::RenderSvg(jg);
-        const auto t2 = Clock::now();
-        Preview::SaveSvg(out, svg);
-        const auto t3 = Clock::now();
-        f.read = std::min(f.read, Seconds(t1 - t0));
-        f.render = std::min(f.render, Seconds(t2 - t1));
-        f.save = std::min(f.save, Seconds(t3 - t2));
-        f.entities = jg.EntN;
+        ResetPeak();
+        const std::size_t before = g_live;
+        std::string svg;
+        {
+            JwwGaibu::TJGdata jg;
+            const auto t0 = Clock::now();
+            jg.OpenTempFile(path);
+            const auto t1 = Clock::now();
+            f.modelPeak = g_peak - before;
+            svg = Preview::RenderSvg(jg);
+            const auto t2 = Clock::now();
+            Preview::SaveSvg(out, svg);
+            const auto t3 = Clock::now();
+            f.picturePeak = g_peak - before;
+            f.read = std::min(f.read, Seconds(t1 - t0));
+            f.render = std::min(f.render, Seconds(t2 - t1));
+            f.save = std::min(f.save, Seconds(t3 - t2));
+            f.entities = jg.EntN;
+        }
         f.svgBytes = svg.size();
+        f.elements = CountElements(svg);
     }
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(out), ec);
@@ -56,13 +115,16 @@ Figures Measure(const std::filesystem::path& p, int runs) {
 void Print(const char* label, const std::filesystem::path& p, const Figures& f) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(p, ec);
-    std::printf("%s: %.1f MB, %d entities; picture %.1f MB\n", label, static_cast<double>(size) / 1e6, f.entities,
-                static_cast<double>(f.svgBytes) / 1e6);
+    std::printf("%s: %.1f MB, %d entities; picture %.1f MB, %zu XML elements\n", label,
+                static_cast<double>(size) / 1e6, f.entities, static_cast<double>(f.svgBytes) / 1e6, f.elements);
     std::printf("  OpenTempFile:    %8.1f ms\n", f.read * 1e3);
     std::printf("  RenderSvg:       %8.1f ms  (%.0f ns per entity)\n", f.render * 1e3,
                 f.render * 1e9 / std::max(f.entities, 1));
     std::printf("  SaveSvg:         %8.1f ms\n", f.save * 1e3);
     std::printf("  ratio render / read: %.2f (target at most 1)\n", f.render / f.read);
+    std::printf("  heap at its peak: %.1f MB reading, %.1f MB reading, drawing and saving (%.0f bytes per entity)\n",
+                static_cast<double>(f.modelPeak) / 1e6, static_cast<double>(f.picturePeak) / 1e6,
+                static_cast<double>(f.picturePeak) / std::max(f.entities, 1));
 }
 
 }  // namespace

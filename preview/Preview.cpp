@@ -37,11 +37,11 @@ constexpr LD kPointRing = 5.0;         // picture units
 constexpr LD kLabelSize = 13.0;        // picture units
 constexpr LD kDotRadius = 1.5;         // a point entity, picture units
 constexpr LD kBlockCross = 5.0;        // picture units
+constexpr std::size_t kPathData = 1 << 16;  // bytes of path data that end a path element
 
 constexpr const char* kStyle =
-    "<style>g{fill:none;stroke:currentColor;stroke-linecap:round;stroke-linejoin:round}"
-    "path,circle{vector-effect:non-scaling-stroke}"
-    "text{fill:currentColor;stroke:none}.f{fill:currentColor}</style>\n";
+    "<style>path{fill:none;stroke:currentColor;stroke-linecap:round;stroke-linejoin:round;"
+    "vector-effect:non-scaling-stroke}text{fill:currentColor;stroke:none}.f{fill:currentColor}</style>\n";
 
 // Dash patterns of line types 2 to 9, in picture units.
 constexpr const char* kDashes[10] = {
@@ -173,6 +173,43 @@ void AppendNum(std::string& out, LD v, int decimals) {
     out.append(p, static_cast<std::size_t>(end - p));
 }
 
+// v in hundredths, rounded as AppendNum rounds it to two decimals.
+long long Hundredths(LD v) {
+    double x = static_cast<double>(v) * 100.0;
+    if (!(x > -1e17 && x < 1e17)) x = x > 0 ? 1e17 : (x < 0 ? -1e17 : 0.0);  // NaN gives 0
+    return x < 0 ? -static_cast<long long>(0.5 - x) : static_cast<long long>(x + 0.5);
+}
+
+// Appends a number of hundredths to path data as AppendNum writes it with two decimals, but
+// without a leading zero, and with a blank before it unless it is the first after its command
+// letter or starts with a minus sign, which parts the numbers as well.
+void AppendPathNumber(std::string& out, long long h, bool first) {
+    const bool negative = h < 0;
+    unsigned long long r = negative ? 0ULL - static_cast<unsigned long long>(h) : static_cast<unsigned long long>(h);
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    const unsigned frac = static_cast<unsigned>(r % 100);
+    r /= 100;
+    if (frac != 0) {
+        if (frac % 10 != 0) *--p = static_cast<char>('0' + frac % 10);
+        *--p = static_cast<char>('0' + frac / 10);
+        *--p = '.';
+    }
+    if (r != 0 || frac == 0) {
+        do {
+            *--p = static_cast<char>('0' + r % 10);
+            r /= 10;
+        } while (r != 0);
+    }
+    if (negative) {
+        *--p = '-';
+    } else if (!first) {
+        *--p = ' ';
+    }
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
 void AppendRgb(std::string& out, int rgb) {
     static constexpr char kHex[] = "0123456789abcdef";
     const unsigned v = static_cast<unsigned>(rgb);
@@ -249,14 +286,14 @@ public:
         for (const Layer& layer : layers) {
             if (layer.model != nullptr) entities += JwwGaibu::rules::Used(layer.model->EntN, layer.model->EntNo);
         }
-        out_.reserve(1024 + entities * 160);  // more than an entity takes: no copy while it grows
+        out_.reserve(1024 + entities * 80);  // what an entity of a mixed drawing takes, with room
+        platform::AdviseLargeBlock(out_.data(), out_.capacity());  // fewer page faults as it fills
         for (const Layer& layer : layers) DrawLayer(layer);  // bounds
         bounds_ = false;
         Fit();
         Header();
         for (const Layer& layer : layers) DrawLayer(layer);
-        EndPath();
-        EndGroup();
+        EndRun();
         out_ += "</svg>\n"sv;
     }
 
@@ -326,87 +363,172 @@ private:
         Num(Y(p.y));
     }
 
-    // Opens the group of a style unless the open one serves; strokeMatters false: only the colour does.
+    // Starts the run of a style unless the open one serves; strokeMatters false: only the colour
+    // does. The primitives of one run share its paths: being of one opaque colour, their order
+    // among themselves shows nowhere.
     void Use(const Stroke& s, bool strokeMatters) {
         if (bounds_) return;
-        if (groupOpen_ && (group_ == s || (!strokeMatters && group_.rgb == s.rgb))) return;
-        EndPath();
-        EndGroup();
-        out_ += "<g color=\""sv;
-        AppendRgb(out_, s.rgb);
+        if (runOpen_ && (run_ == s || (!strokeMatters && run_.rgb == s.rgb))) return;
+        EndRun();
+        run_ = s;
+        runOpen_ = true;
+    }
+
+    // Writes the run's paths.
+    void EndRun() {
+        openCurve_ = 0;
+        if (!runOpen_) return;
+        WritePath(strokes_, false);
+        WritePath(fills_, true);
+        runOpen_ = false;
+    }
+
+    // A point of the picture in hundredths of a unit, as its numbers are written.
+    struct H {
+        long long x = 0, y = 0;
+    };
+
+    // A path's data being collected, with the state its next command is written against.
+    struct PathData {
+        std::string text;
+        H at, start;       // the current point, and the start of its subpath
+        char command = 0;  // the last command letter written
+    };
+
+    // The attributes of the run's style, for each of its elements.
+    void StyleAttributes() {
+        out_ += " color=\""sv;
+        AppendRgb(out_, run_.rgb);
         out_ += '"';
-        if (s.width > 0) {
+        if (run_.width > 0) {
             out_ += " stroke-width=\""sv;
-            Num(1.0 + 0.5 * s.width, 1);
+            Num(1.0 + 0.5 * run_.width, 1);
             out_ += '"';
         }
-        if (s.dash != 0) {
+        if (run_.dash != 0) {
             out_ += " stroke-dasharray=\""sv;
-            out_ += kDashes[s.dash];
+            out_ += kDashes[run_.dash];
             out_ += '"';
         }
-        out_ += ">\n"sv;
-        group_ = s;
-        groupOpen_ = true;
     }
 
-    void EndGroup() {
-        if (!groupOpen_) return;
-        out_ += "</g>\n"sv;
-        groupOpen_ = false;
+    // A path element of the run's style with the data collected, which it then empties.
+    void WritePath(PathData& data, bool filled) {
+        if (data.text.empty()) return;
+        out_ += "<path"sv;
+        StyleAttributes();
+        if (filled) out_ += " class=\"f\""sv;
+        out_ += " d=\""sv;
+        out_ += data.text;
+        out_ += "\"/>\n"sv;
+        data.text.clear();
+        data.command = 0;
     }
 
-    void BeginPath(bool filled, bool evenOdd = false) {
-        EndPath();
+    // Where a primitive's subpaths go: the run's outlines, its filled shapes (each seen clockwise,
+    // so that the nonzero rule fills their union), or a filled path of its own.
+    enum class Into { Strokes, Fills, Alone };
+
+    void BeginPath(Into into) {
         openCurve_ = 0;
         if (bounds_) return;
-        out_ += "<path"sv;
-        if (filled) out_ += " class=\"f\""sv;
-        if (evenOdd) out_ += " fill-rule=\"evenodd\""sv;
-        out_ += " d=\""sv;
-        pathOpen_ = true;
+        into_ = into;
+        d_ = into == Into::Strokes ? &strokes_ : into == Into::Fills ? &fills_ : &alone_;
     }
 
+    // Ends the primitive; a path's data past a bound becomes its element, so that no attribute
+    // grows beyond what XML readers take.
     void EndPath() {
-        if (!pathOpen_) return;
-        out_ += "\"/>\n"sv;
-        pathOpen_ = false;
-        openCurve_ = 0;
+        if (bounds_) return;
+        if (into_ == Into::Alone) {
+            WritePath(alone_, true);
+        } else if (d_->text.size() >= kPathData) {
+            WritePath(*d_, into_ == Into::Fills);
+            openCurve_ = 0;
+        }
+    }
+
+    H ToH(Pt p) const { return {Hundredths(X(p.x)), Hundredths(Y(p.y))}; }
+
+    // Path data: the first point of a path, the others relative to the current point in exact
+    // hundredths, a command letter written only when it changes (a move's always: the numbers
+    // after a move are a line).
+    void Command(char c, std::initializer_list<long long> numbers) {
+        std::string& text = d_->text;
+        bool letter = c != d_->command || c == 'm' || c == 'M';
+        if (letter) text += c;
+        d_->command = c;
+        for (long long v : numbers) {
+            AppendPathNumber(text, v, letter);
+            letter = false;
+        }
+    }
+
+    void MoveToH(H p) {
+        if (d_->text.empty()) {
+            Command('M', {p.x, p.y});
+        } else {
+            Command('m', {p.x - d_->at.x, p.y - d_->at.y});
+            d_->command = 'l';  // what the numbers after a move are
+        }
+        d_->at = d_->start = p;
+    }
+
+    void LineToH(H p) {
+        Command('l', {p.x - d_->at.x, p.y - d_->at.y});
+        d_->at = p;
     }
 
     void MoveTo(Pt p) {
         last_ = p;
         if (bounds_) return Add(p);
-        out_ += 'M';
-        XY(p);
+        MoveToH(ToH(p));
     }
 
     void LineTo(Pt p) {
         last_ = p;
         if (bounds_) return Add(p);
-        out_ += 'L';
-        XY(p);
+        LineToH(ToH(p));
     }
 
     void Close() {
-        if (!bounds_) out_ += 'Z';
+        if (bounds_) return;
+        d_->text += 'Z';
+        d_->command = 'Z';
+        d_->at = d_->start;
     }
 
-    // The arc of e from the current point at angle `from` over `span` degrees (either sign).
-    void ArcTo(const Ellipse& e, LD from, LD span) {
+    // The radii rx and ry, the turn rot (hundredths) and the flags of arcs, as ArcTo writes them.
+    static void ArcHead(long long rx, long long ry, long long rot, bool sweep, std::string& head) {
+        head.clear();
+        AppendPathNumber(head, rx, true);
+        AppendPathNumber(head, ry, false);
+        AppendPathNumber(head, rot, false);
+        head += sweep ? " 0 1"sv : " 0 0"sv;
+    }
+
+    // An arc of the given head to p.
+    void ArcTo(std::string_view head, H p) {
+        std::string& text = d_->text;
+        text += d_->command == 'a' ? ' ' : 'a';  // the head starts with a radius, never negative
+        d_->command = 'a';
+        text += head;
+        AppendPathNumber(text, p.x - d_->at.x, false);
+        AppendPathNumber(text, p.y - d_->at.y, false);
+        d_->at = p;
+    }
+
+    // The arc of e from the current point at angle `from` over `span` degrees (either sign);
+    // back: the same arc from its end to the current point at `from`, through the same points.
+    void ArcTo(const Ellipse& e, LD from, LD span, bool back = false) {
         if (bounds_) return ArcBounds(e, from, span);
-        const bool ccw = (span >= 0) != (e.he < 0);  // on the drawing, whose y axis points up
+        const bool ccw = ((span >= 0) != (e.he < 0)) != back;  // on the drawing, whose y axis points up
         const int pieces = std::fabs(span) > 180 ? 2 : 1;
+        ArcHead(Hundredths(Len(std::fabs(e.r))), Hundredths(Len(std::fabs(e.r * e.he))), Hundredths(-e.ka), !ccw,
+                arcHead_);  // the picture's y axis points down
         for (int i = 1; i <= pieces; ++i) {
-            const Pt p = e.At(from + span * i / pieces);
-            out_ += 'A';
-            Num(Len(std::fabs(e.r)));
-            out_ += ' ';
-            Num(Len(std::fabs(e.r * e.he)));
-            out_ += ' ';
-            Num(-e.ka);
-            out_ += ccw ? " 0 0 "sv : " 0 1 "sv;  // the picture's y axis points down
-            XY(p);
+            const Pt p = e.At(from + span * (back ? pieces - i : i) / pieces);
+            ArcTo(arcHead_, ToH(p));
             last_ = p;
         }
     }
@@ -422,10 +544,16 @@ private:
         }
     }
 
-    // A whole ellipse as one closed subpath.
-    void FullEllipse(const Ellipse& e) {
-        MoveTo(e.At(0));
-        ArcTo(e, 0, 360);
+    // Does the arc of e over `span` run counter-clockwise as the picture shows it?
+    static bool Counterclockwise(const Ellipse& e, LD span) { return (span >= 0) != (e.he < 0); }
+
+    // Must a whole ellipse be written back to run clockwise, or counter-clockwise?
+    static bool BackFor(const Ellipse& e, bool clockwise) { return clockwise == Counterclockwise(e, 360); }
+
+    // A whole ellipse as one closed subpath; back: the other way round.
+    void FullEllipse(const Ellipse& e, bool back = false) {
+        MoveTo(e.At(back ? 360 : 0));
+        ArcTo(e, 0, 360, back);
         Close();
     }
 
@@ -435,26 +563,57 @@ private:
             Add({c.x + std::fabs(r), c.y + std::fabs(r)});
             return;
         }
-        EndPath();
-        CircleElement(X(c.x), Y(c.y), Len(std::fabs(r)), filled);
+        CircleOf(X(c.x), Y(c.y), Len(std::fabs(r)), filled);
     }
 
-    // A circle of a size in picture units.
-    void CircleElement(LD cx, LD cy, LD r, bool filled) {
-        out_ += filled ? "<circle class=\"f\" cx=\""sv : "<circle cx=\""sv;
-        Num(cx);
-        out_ += "\" cy=\""sv;
-        Num(cy);
-        out_ += "\" r=\""sv;
-        Num(r);
-        out_ += "\"/>\n"sv;
+    // A circle of a size in picture units, as the circle element draws it: from its rightmost
+    // point clockwise as the picture shows it, in two halves; none at radius 0.
+    void CircleOf(LD cx, LD cy, LD r, bool filled) {
+        const long long x = Hundredths(cx), y = Hundredths(cy), rh = Hundredths(r);
+        if (rh == 0) return;
+        BeginPath(filled ? Into::Fills : Into::Strokes);
+        MoveToH({x + rh, y});
+        ArcHead(rh, rh, 0, true, arcHead_);
+        ArcTo(arcHead_, {x - rh, y});
+        ArcTo(arcHead_, {x + rh, y});
+        Close();
+        EndPath();
+    }
+
+    // A filled polygon of three or four corners, written clockwise as the picture shows it; one
+    // whose sides cross, which no direction makes clockwise throughout, is a path of its own.
+    void FilledPolygon(std::initializer_list<Pt> pts) {
+        if (bounds_) {
+            for (Pt p : pts) Add(p);
+            return;
+        }
+        std::array<H, 4> h{};
+        std::size_t n = 0;
+        for (Pt p : pts) h[n++] = ToH(p);
+        const auto cross = [&](std::size_t a, std::size_t b, std::size_t c) {
+            return static_cast<double>(h[b].x - h[a].x) * static_cast<double>(h[c].y - h[a].y) -
+                   static_cast<double>(h[b].y - h[a].y) * static_cast<double>(h[c].x - h[a].x);
+        };
+        // sides a-b and c-d meet (touching counts)
+        const auto meet = [&](std::size_t a, std::size_t b, std::size_t c, std::size_t d) {
+            return cross(a, b, c) * cross(a, b, d) <= 0 && cross(c, d, a) * cross(c, d, b) <= 0;
+        };
+        const bool crossed = n == 4 && (meet(0, 1, 2, 3) || meet(1, 2, 3, 0));
+        double area = 0;  // twice the area, positive clockwise as the picture's y axis points down
+        for (std::size_t i = 1; i + 1 < n; ++i) area += cross(0, i, i + 1);
+        BeginPath(crossed ? Into::Alone : Into::Fills);
+        MoveToH(h[0]);
+        for (std::size_t i = 1; i < n; ++i) LineToH(h[crossed || area >= 0 ? i : n - i]);
+        Close();
+        EndPath();
     }
 
     // A text of a size in picture units beside a point, for numbers and names.
     void Label(Pt p, LD dx, LD dy, std::u16string_view s) {
         if (bounds_) return;
-        EndPath();
-        out_ += "<text x=\""sv;
+        out_ += "<text color=\""sv;
+        AppendRgb(out_, run_.rgb);
+        out_ += "\" x=\""sv;
         Num(X(p.x) + dx);
         out_ += "\" y=\""sv;
         Num(Y(p.y) + dy);
@@ -496,7 +655,7 @@ private:
         grey_ = layer.grey;
         const std::size_t n = JwwGaibu::rules::Used(jg.EntN, jg.EntNo);
         for (std::size_t i = 0; i < n; ++i) DrawEntity(jg.EntNo[i]);
-        EndPath();
+        openCurve_ = 0;
         if (layer.indicatedPoints) DrawIndicatedPoints(jg);
     }
 
@@ -508,6 +667,7 @@ private:
     void DrawEntity(const JwwGaibu::TJwwEntNo& en) {
         const TJGdata& jg = *jg_;
         using namespace JwwGaibu;
+        if (en.yn != kKindLine) openCurve_ = 0;  // only the next line of a polyline continues its subpath
         switch (en.yn) {
             case kKindLine: if (auto* e = Entry(jg.EntLine, jg.EntLineN, en.no)) DrawLine(*e); break;
             case kKindCircle: if (auto* e = Entry(jg.EntCirc, jg.EntCircN, en.no)) DrawCircle(*e); break;
@@ -535,25 +695,20 @@ private:
         return true;
     }
 
-    // A line; the lines of one polyline that follow each other share one path.
+    // A line; the lines of one polyline that follow each other, end to start, share a subpath.
     void DrawLine(const JwwGaibu::TJwwEntLine& e) {
         if (!AllFinite({e.x1, e.y1, e.x2, e.y2})) return;
         const Stroke s = Pen(e.att);
         const Pt a{e.x1, e.y1}, b{e.x2, e.y2};
-        if (!bounds_ && pathOpen_ && e.CrvNo > 0 && e.CrvNo == openCurve_ && group_ == s) {
-            if (a.x != last_.x || a.y != last_.y) MoveTo(a);
-            LineTo(b);
-            return;
+        const bool continues = !bounds_ && runOpen_ && e.CrvNo > 0 && e.CrvNo == openCurve_ && run_ == s;
+        if (!continues) {
+            Use(s, true);
+            BeginPath(Into::Strokes);
         }
-        Use(s, true);
-        BeginPath(false);
-        MoveTo(a);
+        if (!continues || a.x != last_.x || a.y != last_.y) MoveTo(a);
         LineTo(b);
-        if (e.CrvNo > 0) {
-            openCurve_ = e.CrvNo;
-        } else {
-            EndPath();
-        }
+        openCurve_ = !bounds_ && e.CrvNo > 0 ? e.CrvNo : 0;
+        EndPath();  // a path written out ends the subpath too
     }
 
     void DrawCircle(const JwwGaibu::TJwwEntCircle& e) {
@@ -570,7 +725,7 @@ private:
         LD span = Turn(static_cast<LD>(e.ea) - e.sa);
         if (span <= 0) span += 360;
         if (span >= 360 && std::fabs(e.he) == 1.0) return Circle(el.c, el.r, false);
-        BeginPath(false);
+        BeginPath(Into::Strokes);
         if (span >= 360) {
             FullEllipse(el);
         } else {
@@ -585,8 +740,7 @@ private:
         if (!AllFinite({e.px, e.py})) return;
         Use(Colour(e.att.Col), false);
         if (bounds_) return Add({e.px, e.py});
-        EndPath();
-        CircleElement(X(e.px), Y(e.py), kDotRadius, true);
+        CircleOf(X(e.px), Y(e.py), kDotRadius, true);
     }
 
     // The end-mark kinds as the dialog's list shows them, pointing along ang; kind 1 at
@@ -603,35 +757,36 @@ private:
         pen.dash = 0;
         Use(pen, true);
         switch (e.cod) {
-            case 1: case 6: case 11: {  // open and filled triangle
-                BeginPath(e.cod == 6);
+            case 1: case 11:  // open triangle
+                BeginPath(Into::Strokes);
                 MoveTo(at(0, 0));
                 LineTo(at(-1, 0.2));
                 LineTo(at(-1, -0.2));
                 Close();
                 break;
-            }
-            case 2: case 5: {  // open and filled square
-                BeginPath(e.cod == 5);
+            case 6:  // filled triangle
+                return FilledPolygon({at(0, 0), at(-1, 0.2), at(-1, -0.2)});
+            case 2:  // open square
+                BeginPath(Into::Strokes);
                 MoveTo(at(-0.25, -0.25));
                 LineTo(at(0.25, -0.25));
                 LineTo(at(0.25, 0.25));
                 LineTo(at(-0.25, 0.25));
                 Close();
                 break;
-            }
+            case 5:  // filled square
+                return FilledPolygon({at(-0.25, -0.25), at(0.25, -0.25), at(0.25, 0.25), at(-0.25, 0.25)});
             case 3: {  // the letter O: an upright oval
                 Ellipse el = MakeEllipse(e.px, e.py, 0, 1.25, e.ang);
                 el.r = 0.2 * u;
-                BeginPath(false);
+                BeginPath(Into::Strokes);
                 FullEllipse(el);
                 break;
             }
             case 4: case 7:  // open and filled circle
-                Circle({e.px, e.py}, 0.2 * u, e.cod == 7);
-                break;
+                return Circle({e.px, e.py}, 0.2 * u, e.cod == 7);
             case 8: {  // the tilde: one wave across the point
-                BeginPath(false);
+                BeginPath(Into::Strokes);
                 constexpr int kSteps = 12;
                 for (int i = 0; i <= kSteps; ++i) {
                     const LD t = static_cast<LD>(i) / kSteps;
@@ -645,18 +800,18 @@ private:
                 break;
             }
             case 9:  // the arrowhead
-                BeginPath(false);
+                BeginPath(Into::Strokes);
                 MoveTo(at(-1, 0.25));
                 LineTo(at(0, 0));
                 LineTo(at(-1, -0.25));
                 break;
             case 10:  // the slash
-                BeginPath(false);
+                BeginPath(Into::Strokes);
                 MoveTo(at(-0.3, -0.3));
                 LineTo(at(0.3, 0.3));
                 break;
             default:  // any other code: a small cross
-                BeginPath(false);
+                BeginPath(Into::Strokes);
                 MoveTo(at(-0.15, -0.15));
                 LineTo(at(0.15, 0.15));
                 MoveTo(at(-0.15, 0.15));
@@ -692,9 +847,10 @@ private:
         }
         if (Len(h) < 0.005) return;  // smaller than the picture's last digit: nothing to see
         Use(Colour(e.att.Col), false);
-        EndPath();
         const LD k = w / h;  // the characters' width against their height
-        out_ += "<text transform=\"translate("sv;
+        out_ += "<text color=\""sv;
+        AppendRgb(out_, run_.rgb);
+        out_ += "\" transform=\"translate("sv;
         XY(o);
         out_ += ')';
         if (angle != 0) {
@@ -732,7 +888,7 @@ private:
 
     void DrawDim(const JwwGaibu::TJwwEntDim& e) {
         DrawLine(e.lin);
-        EndPath();
+        openCurve_ = 0;
         DrawText(e.txt);
     }
 
@@ -743,20 +899,16 @@ private:
         pen.dash = 0;
         Use(pen, true);
         if (bounds_) return Add({e.px, e.py});
-        BeginPath(false);
+        BeginPath(Into::Strokes);
         const LD x = X(e.px), y = Y(e.py);
-        out_ += 'M';
-        Num(x - kBlockCross);
-        out_ += ' ';
-        Num(y);
-        out_ += 'h';
-        Num(2 * kBlockCross);
-        out_ += 'M';
-        Num(x);
-        out_ += ' ';
-        Num(y - kBlockCross);
-        out_ += 'v';
-        Num(2 * kBlockCross);
+        const H left{Hundredths(x - kBlockCross), Hundredths(y)}, top{Hundredths(x), Hundredths(y - kBlockCross)};
+        const long long cross = Hundredths(2 * kBlockCross);
+        MoveToH(left);
+        Command('h', {cross});
+        d_->at.x += cross;
+        MoveToH(top);
+        Command('v', {cross});
+        d_->at.y += cross;
         EndPath();
         Label({e.px, e.py}, kBlockCross + 2, -3, e.nam);
     }
@@ -765,24 +917,9 @@ private:
     void DrawSolid2(const JwwGaibu::TJwwEntSld2& e) {
         if (!AllFinite({e.x1, e.y1, e.x2, e.y2})) return;
         Use(SolidPen(e.att, e.Color), true);
-        BeginPath(false);
+        BeginPath(Into::Strokes);
         MoveTo({e.x1, e.y1});
         LineTo({e.x2, e.y2});
-        EndPath();
-    }
-
-    void Polygon(std::initializer_list<Pt> pts) {
-        BeginPath(true);
-        bool first = true;
-        for (Pt p : pts) {
-            if (first) {
-                MoveTo(p);
-            } else {
-                LineTo(p);
-            }
-            first = false;
-        }
-        Close();
         EndPath();
     }
 
@@ -791,7 +928,7 @@ private:
         Stroke pen = SolidPen(e.att, e.Color);
         pen.width = 0;
         Use(pen, true);
-        Polygon({{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}});
+        FilledPolygon({{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}});
     }
 
     void DrawSolid4(const JwwGaibu::TJwwEntSld4& e) {
@@ -799,11 +936,11 @@ private:
         Stroke pen = SolidPen(e.att, e.Color);
         pen.width = 0;
         Use(pen, true);
-        Polygon({{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}, {e.x4, e.y4}});
+        FilledPolygon({{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}, {e.x4, e.y4}});
     }
 
     // A circular solid from sa over da degrees: a sector, or with code 5 the segment cut off by
-    // the chord; a whole turn (or none) fills the whole ellipse.
+    // the chord; a whole turn (or none) fills the whole ellipse. Written clockwise.
     void DrawSolidC(const JwwGaibu::TJwwEntSldC& e) {
         if (!AllFinite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da})) return;
         Stroke pen = SolidPen(e.att, e.Color);
@@ -812,23 +949,26 @@ private:
         const Ellipse el = MakeEllipse(e.cx, e.cy, e.cr, e.he, e.ka);
         const LD from = Turn(e.sa);
         const LD span = e.da;
-        BeginPath(true);
+        BeginPath(Into::Fills);
         if (span == 0 || std::fabs(span) >= 360) {
-            FullEllipse(el);
+            FullEllipse(el, BackFor(el, true));
         } else {
-            if (e.fl == 5) {
-                MoveTo(el.At(from));
+            const bool back = Counterclockwise(el, span);
+            if (e.fl != 5) MoveTo(el.c);
+            const Pt start = el.At(back ? from + span : from);
+            if (e.fl != 5) {
+                LineTo(start);
             } else {
-                MoveTo(el.c);
-                LineTo(el.At(from));
+                MoveTo(start);
             }
-            ArcTo(el, from, span);
+            ArcTo(el, from, span, back);
             Close();
         }
         EndPath();
     }
 
-    // A ring solid between the radii ri and cr, from sa over da degrees.
+    // A ring solid between the radii ri and cr, from sa over da degrees, written clockwise; a
+    // part of a ring whose radii differ in sign crosses itself and is a path of its own.
     void DrawSolidD(const JwwGaibu::TJwwEntSldD& e) {
         if (!AllFinite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri})) return;
         Stroke pen = SolidPen(e.att, e.Color);
@@ -839,15 +979,33 @@ private:
         const LD from = Turn(e.sa);
         const LD span = e.da;
         if (span == 0 || std::fabs(span) >= 360) {
-            BeginPath(true, true);
-            FullEllipse(outer);
-            FullEllipse(inner);
-        } else {
-            BeginPath(true);
+            // the larger clockwise, the smaller against it: the nonzero rule leaves the hole
+            const bool outerLarger = std::fabs(e.cr) >= std::fabs(e.ri);
+            BeginPath(Into::Fills);
+            FullEllipse(outer, BackFor(outer, outerLarger));
+            FullEllipse(inner, BackFor(inner, !outerLarger));
+        } else if ((e.cr < 0) != (e.ri < 0) && e.cr != 0 && e.ri != 0) {
+            BeginPath(Into::Alone);
             MoveTo(outer.At(from));
             ArcTo(outer, from, span);
             LineTo(inner.At(from + span));
             ArcTo(inner, from + span, -span);
+            Close();
+        } else {
+            // written back where its larger arc runs counter-clockwise
+            const bool back = Counterclockwise(outer, span) == (std::fabs(e.cr) >= std::fabs(e.ri));
+            BeginPath(Into::Fills);
+            MoveTo(outer.At(from));
+            if (!back) {
+                ArcTo(outer, from, span);
+                LineTo(inner.At(from + span));
+                ArcTo(inner, from + span, -span);
+            } else {
+                LineTo(inner.At(from + span + -span));
+                ArcTo(inner, from + span, -span, true);
+                LineTo(outer.At(from + span));
+                ArcTo(outer, from, span, true);
+            }
             Close();
         }
         EndPath();
@@ -865,7 +1023,7 @@ private:
                 Add({p.x, p.y});
                 continue;
             }
-            CircleElement(X(p.x), Y(p.y), kPointRing, false);
+            CircleOf(X(p.x), Y(p.y), kPointRing, false);
             Label({p.x, p.y}, kPointRing + 1, kPointRing + kLabelSize - 2, MyFunc::IToStr(static_cast<int>(i)));
         }
     }
@@ -881,10 +1039,15 @@ private:
     const TJGdata* jg_ = nullptr;
     const TJGdata* scales_ = nullptr;  // whose layer-group scales apply
     bool grey_ = false;
-    Stroke group_;
-    bool groupOpen_ = false;
-    bool pathOpen_ = false;
-    int openCurve_ = 0;  // the polyline whose lines the open path collects, 0 for none
+    Stroke run_;             // the style of the run of primitives being collected
+    bool runOpen_ = false;
+    PathData strokes_;         // the run's outlines
+    PathData fills_;           // the run's filled shapes, each clockwise
+    PathData alone_;           // a filled shape that goes in a path of its own
+    PathData* d_ = &strokes_;  // where the primitive being drawn goes
+    std::string arcHead_;      // scratch: the arcs' radii, turn and flags
+    Into into_ = Into::Strokes;
+    int openCurve_ = 0;  // the polyline whose last line ends the outlines' data, 0 for none
     Pt last_;            // the current point of the path
     std::vector<Glyph> glyphs_;
     std::string number_;  // scratch

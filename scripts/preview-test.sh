@@ -3,6 +3,11 @@
 # rsvg-convert and checked at pixels whose places follow from its view box: the dimension line,
 # both extension lines and both marks in the commands' colour, the selection in grey, the
 # indicated points in red, white where nothing is drawn; the text is in the file with its value.
+# The primitives of one style share paths: tests/preview/runs.txt is checked at pixels where a
+# later line of another style lies over an earlier one, where filled shapes of one colour given
+# in either direction overlap, in a ring's hole, and in both halves of a solid whose sides cross.
+# A picture of a million entities (the benchmarks' synthetic file) must load in rsvg-convert,
+# which refuses more than a million XML elements.
 # Every picture the tests write goes through xmllint --noout: the unit tests' own, velka-svg's
 # of the examples and of the fuzz corpus, hdim's.
 # Usage: scripts/preview-test.sh [NATIVE_BUILD] [MINGW_BUILD]   (default build/native; with a
@@ -115,6 +120,45 @@ check_example() {
   check_pixel "$png" "$map" 100 450 white "$label: left of the text"
 }
 
+# The runs fixture drawn by velka-svg (SVG), checked at its pixels.
+# check_runs SVG LABEL
+check_runs() {
+  local svg=$1 label=$2
+  local dir="$work/$label"
+  mkdir -p "$dir"
+  run "$svg" tests/preview/runs.txt -o "$dir/runs.svg" || { fail "$label: velka-svg exited with $?"; return; }
+  rsvg-convert "$dir/runs.svg" -o "$dir/runs.png" || { fail "$label: rsvg-convert refused the picture"; return; }
+  local map png="$dir/runs.png"
+  map=$(read_map "$dir/runs.svg")
+  # green, magenta across it, green again: each crossing in the later line's colour
+  check_pixel "$png" "$map" 20 90 "192,0,192" "$label: a line over an earlier one of another style"
+  check_pixel "$png" "$map" 20 85 "0,192,0" "$label: a line of the first style over the one between"
+  check_pixel "$png" "$map" 30 3 "255,0,0" "$label: a triangle"
+  check_pixel "$png" "$map" 10 10 "255,0,0" "$label: a triangle over one of the other direction"
+  check_pixel "$png" "$map" 70 31 "255,0,0" "$label: the ring"
+  check_pixel "$png" "$map" 70 20 "255,0,0" "$label: a square in the ring's hole"
+  check_pixel "$png" "$map" 70 25.8 white "$label: the ring's hole"
+  check_pixel "$png" "$map" 88 80 "255,0,0" "$label: a triangle over a half of the crossed solid"
+  check_pixel "$png" "$map" 53 80 "255,0,0" "$label: a triangle over the other half"
+  check_pixel "$png" "$map" 70 65 white "$label: between the halves of the crossed solid"
+}
+
+# velka-svg on the synthetic file of a million entities; rsvg-convert must load the picture.
+# check_large SVG LABEL
+check_large() {
+  local svg=$1 label=$2
+  local dir="$work/$label"
+  mkdir -p "$dir"
+  [ -x "$native/bench/synthetic_file" ] || { fail "$native/bench/synthetic_file is not built"; return; }
+  "$native/bench/synthetic_file" 1000000 "$dir/large.txt" || { fail "synthetic_file exited with $?"; return; }
+  run "$svg" "$dir/large.txt" -o "$dir/large.svg" || { fail "$label: velka-svg on a million entities exited with $?"; return; }
+  rm -f "$dir/large.txt"
+  if ! rsvg-convert "$dir/large.svg" -o "$dir/large.png" 2>"$dir/rsvg.err"; then
+    fail "$label: rsvg-convert refused the picture of a million entities: $(head -1 "$dir/rsvg.err")"
+  fi
+  rm -f "$dir/large.png"
+}
+
 # Renders the examples and every fuzz seed with velka-svg into DIR.
 render_corpus() {
   local svg=$1 dir=$2
@@ -146,6 +190,8 @@ check_example "$native/hdim" 5 "192,0,192" native-colour5
 cmp -s "$work/native-black/run.svg" docs/example.svg ||
   fail "docs/example.svg is not the worked example's picture: hdim --dir <copy of examples> --svg docs/example.svg"
 render_corpus "$native/velka-svg" "$work/native-corpus"
+check_runs "$native/velka-svg" native-runs
+check_large "$native/velka-svg" native-large
 
 if [ -n "$mingw" ]; then
   echo "preview-test: Windows ($mingw) under Wine"
@@ -153,6 +199,12 @@ if [ -n "$mingw" ]; then
   check_example "$mingw/hdim.exe" 2 "0,0,0" wine-black
   check_example "$mingw/hdim.exe" 5 "192,0,192" wine-colour5
   render_corpus "$mingw/velka-svg.exe" "$work/wine-corpus"
+  check_runs "$mingw/velka-svg.exe" wine-runs
+  cmp -s "$work/native-runs/runs.svg" "$work/wine-runs/runs.svg" || fail "velka-svg.exe and velka-svg differ on runs.txt"
+  "$native/bench/synthetic_file" 1000000 "$work/large.txt" && wine "$mingw/velka-svg.exe" "$work/large.txt" -o "$work/wine-large.svg" ||
+    fail "velka-svg.exe on a million entities exited with $?"
+  rm -f "$work/large.txt"
+  cmp -s "$work/native-large/large.svg" "$work/wine-large.svg" || fail "velka-svg.exe and velka-svg differ on a million entities"
   for f in "$work"/native-corpus/*.svg; do
     # the byte 0x80 decodes differently on the two platforms (U+0080 on Windows, U+FFFD with iconv)
     [ "$(basename "$f")" = edge.txt.svg ] && continue

@@ -2,6 +2,8 @@
 // widths, texts escaped, any number giving a valid picture; velka-svg and hdim --svg as programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -59,18 +61,34 @@ std::string Render(const std::string& text, const std::string& keepAs) {
     return svg;
 }
 
-// The element lines of a picture: everything after the background but the groups.
+// The element lines of a picture after the background, without their style attributes (colour,
+// stroke width and dashes), which the pen tests check.
 std::vector<std::string> Elements(const std::string& svg) {
     std::vector<std::string> out;
     std::size_t at = svg.find("<rect");
     at = svg.find('\n', at);
     while (at != std::string::npos && at + 1 < svg.size()) {
         const std::size_t end = svg.find('\n', at + 1);
-        const std::string line = svg.substr(at + 1, end - at - 1);
-        if (line.rfind("<g", 0) != 0 && line != "</g>" && line != "</svg>") out.push_back(line);
+        std::string line = svg.substr(at + 1, end - at - 1);
+        for (const std::string name : {" color=\"", " stroke-width=\"", " stroke-dasharray=\""}) {
+            const std::size_t a = line.find(name);
+            if (a != std::string::npos && a < line.find('>')) line.erase(a, line.find('"', a + name.size()) + 1 - a);
+        }
+        if (line != "</svg>") out.push_back(line);
         at = end;
     }
     return out;
+}
+
+// The style attributes of an element line: `color="..." stroke-width=...` as written.
+std::string Style(const std::string& line) {
+    const std::size_t a = line.find(" color=\"");
+    if (a == std::string::npos) return "";
+    std::size_t end = line.find('"', a + 8) + 1;
+    for (const std::string next : {" stroke-width=\"", " stroke-dasharray=\""}) {
+        if (line.compare(end, next.size(), next) == 0) end = line.find('"', end + next.size()) + 1;
+    }
+    return line.substr(a + 1, end - a - 1);
 }
 
 // The attribute value of the first element of this name, or "" when absent.
@@ -93,35 +111,50 @@ struct KindCase {
 // One entity each, alone in its picture, so the view box is the entity's extent: its larger side
 // is 1000 units, with 40 around it, and the drawing's y axis up.
 const KindCase kKindCases[] = {
-    {"line", "0 0 100 50\n", {"<path d=\"M40 540L1040 40\"/>"}},
-    {"polyline", "pl\n0 0 10 0\n10 0 10 10\n#\n", {"<path d=\"M40 1040L1040 1040L1040 40\"/>"}},
-    {"circle", "ci 0 0 5\n", {"<circle cx=\"540\" cy=\"540\" r=\"500\"/>"}},
+    {"line", "0 0 100 50\n", {"<path d=\"M40 540l1000-500\"/>"}},
+    {"polyline", "pl\n0 0 10 0\n10 0 10 10\n#\n", {"<path d=\"M40 1040l1000 0 0-1000\"/>"}},
+    // as the circle element draws it: from the rightmost point clockwise, in two halves
+    {"circle", "ci 0 0 5\n", {"<path d=\"M1040 540a500 500 0 0 1-1000 0 500 500 0 0 1 1000 0Z\"/>"}},
     // a quarter from 0 to 90 degrees, counter-clockwise on the drawing
-    {"arc", "ci 0 0 10 0 90 1 0\n", {"<path d=\"M1040 1040A1000 1000 0 0 0 40 40\"/>"}},
+    {"arc", "ci 0 0 10 0 90 1 0\n", {"<path d=\"M1040 1040a1000 1000 0 0 0-1000-1000\"/>"}},
     // flatness 0.5, tilted by 90 degrees: an upright ellipse, as two halves
     {"ellipse", "ci 0 0 10 0 360 0.5 90\n",
-     {"<path d=\"M290 40A500 250 -90 0 0 290 1040A500 250 -90 0 0 290 40Z\"/>"}},
-    {"point", "pt 1 2\n", {"<circle class=\"f\" cx=\"40\" cy=\"40\" r=\"1.5\"/>"}},
+     {"<path d=\"M290 40a500 250-90 0 0 0 1000 500 250-90 0 0 0-1000Z\"/>"}},
+    {"point", "pt 1 2\n", {"<path class=\"f\" d=\"M41.5 40a1.5 1.5 0 0 1-3 0 1.5 1.5 0 0 1 3 0Z\"/>"}},
     // an open triangle 2 mm long at scale factor 1, its tip on the point, pointing along 0 degrees
-    {"mark", "pt 0 0 1 0 1\n", {"<path d=\"M1040 240L40 40L40 440Z\"/>"}},
+    {"mark", "pt 0 0 1 0 1\n", {"<path d=\"M1040 240l-1000-200 0 400Z\"/>"}},
     {"text", "hcw 10 10 10 10 10 10 10 10 10 10\nhch 10 10 10 10 10 10 10 10 10 10\nch 0 0 1 0 \"ABCD\n",
      {"<text transform=\"translate(40 540)\" font-size=\"500\" aria-label=\"ABCD\"><tspan x=\"0\">A</tspan>"
       "<tspan x=\"250\">B</tspan><tspan x=\"500\">C</tspan><tspan x=\"750\">D</tspan></text>"}},
     {"dimension", "hcw 10 10 10 10 10 10 10 10 10 10\nhch 10 10 10 10 10 10 10 10 10 10\nmsg\n0 0 100 0\ncs 0 10 10 0 \"X\n",
-     {"<path d=\"M40 240L1040 240\"/>", "<text transform=\"translate(40 140)\" font-size=\"100\" aria-label=\"X\">X</text>"}},
-    {"block", "BL 5 5 door\n", {"<path d=\"M35 40h10M40 35v10\"/>", "<text x=\"47\" y=\"37\" font-size=\"13\">door</text>"}},
-    {"two-point solid", "lc10 255\nsl 0 0 10 5\n", {"<path d=\"M40 540L1040 40\"/>"}},
-    {"triangular solid", "lc10 255\nsl 0 0 10 0 0 10\n", {"<path class=\"f\" d=\"M40 1040L1040 1040L40 40Z\"/>"}},
+     {"<path d=\"M40 240l1000 0\"/>", "<text transform=\"translate(40 140)\" font-size=\"100\" aria-label=\"X\">X</text>"}},
+    // a run's texts come first, its paths when the run ends
+    {"block", "BL 5 5 door\n", {"<text x=\"47\" y=\"37\" font-size=\"13\">door</text>", "<path d=\"M35 40h10m-5-5v10\"/>"}},
+    {"two-point solid", "lc10 255\nsl 0 0 10 5\n", {"<path d=\"M40 540l1000-500\"/>"}},
+    // filled shapes run clockwise as the picture shows them, the order of their corners turned
+    // where the drawing gives them the other way (as here, counter-clockwise)
+    {"triangular solid", "lc10 255\nsl 0 0 10 0 0 10\n", {"<path class=\"f\" d=\"M40 1040l0-1000 1000 1000Z\"/>"}},
     {"quadrilateral solid", "lc10 255\nsl 0 0 10 0 10 10 0 10\n",
-     {"<path class=\"f\" d=\"M40 1040L1040 1040L1040 40L40 40Z\"/>"}},
-    {"sector solid", "lc10 255\nsc 0 0 10 1 0 0 90 0\n", {"<path class=\"f\" d=\"M40 1040L1040 1040A1000 1000 0 0 0 40 40Z\"/>"}},
+     {"<path class=\"f\" d=\"M40 1040l0-1000 1000 0 0 1000Z\"/>"}},
+    {"clockwise quadrilateral solid", "lc10 255\nsl 0 0 0 10 10 10 10 0\n",
+     {"<path class=\"f\" d=\"M40 1040l0-1000 1000 0 0 1000Z\"/>"}},
+    // sides that cross: a path of its own, as given
+    {"crossed quadrilateral solid", "lc10 255\nsl 0 0 10 10 10 0 0 10\n",
+     {"<path class=\"f\" d=\"M40 1040l1000-1000 0 1000-1000-1000Z\"/>"}},
+    {"sector solid", "lc10 255\nsc 0 0 10 1 0 0 90 0\n", {"<path class=\"f\" d=\"M40 1040l0-1000a1000 1000 0 0 1 1000 1000Z\"/>"}},
+    {"clockwise sector solid", "lc10 255\nsc 0 0 10 1 0 90 -90 0\n",
+     {"<path class=\"f\" d=\"M40 1040l0-1000a1000 1000 0 0 1 1000 1000Z\"/>"}},
     // code 5: the segment the chord cuts off
-    {"segment solid", "lc10 255\nse 0 0 10 1 0 0 90 5\n", {"<path class=\"f\" d=\"M1040 1040A1000 1000 0 0 0 40 40Z\"/>"}},
+    {"segment solid", "lc10 255\nse 0 0 10 1 0 0 90 5\n", {"<path class=\"f\" d=\"M40 40a1000 1000 0 0 1 1000 1000Z\"/>"}},
+    // the outer ellipse clockwise, the inner one against it: the nonzero rule leaves the hole
     {"ring solid", "lc10 255\nso 0 0 10 1 0 0 360 5\n",
-     {"<path class=\"f\" fill-rule=\"evenodd\" d=\"M1040 540A500 500 0 0 0 40 540A500 500 0 0 0 1040 540Z"
-      "M790 540A250 250 0 0 0 290 540A250 250 0 0 0 790 540Z\"/>"}},
+     {"<path class=\"f\" d=\"M1040 540a500 500 0 0 1-1000 0 500 500 0 0 1 1000 0Z"
+      "m-250 0a250 250 0 0 0-500 0 250 250 0 0 0 500 0Z\"/>"}},
     {"ring sector solid", "lc10 255\nsg 0 0 10 1 0 0 90 5\n",
-     {"<path class=\"f\" d=\"M1040 1040A1000 1000 0 0 0 40 40L40 540A500 500 0 0 1 540 1040Z\"/>"}},
+     {"<path class=\"f\" d=\"M1040 1040l-500 0a500 500 0 0 0-500-500l0-500a1000 1000 0 0 1 1000 1000Z\"/>"}},
+    // radii of different signs: the part of the ring crosses itself, a path of its own as given
+    {"crossed ring sector solid", "lc10 255\nsg 0 0 10 1 0 0 90 -5\n",
+     {"<path class=\"f\" d=\"M1040 706.67a666.67 666.67 0 0 0-666.67-666.67l0 1000a333.33 333.33 0 0 1-333.33-333.33Z\"/>"}},
 };
 
 TEST(PreviewKinds, EachEntityKindIsDrawnWhereTheHostDrawsIt) {
@@ -133,19 +166,24 @@ TEST(PreviewKinds, EachEntityKindIsDrawnWhereTheHostDrawsIt) {
 }
 
 TEST(PreviewKinds, SolidsTakeTheirRgbColourOnlyWithLineColourTen) {
-    EXPECT_NE(Render("lc10 255\nsl 0 0 10 0 0 10\n", "solid_rgb").find("<g color=\"#ff0000\">"), std::string::npos);
+    EXPECT_NE(Render("lc10 255\nsl 0 0 10 0 0 10\n", "solid_rgb").find("<path color=\"#ff0000\" class=\"f\""), std::string::npos);
     // any other line colour is the colour the host fills with
-    EXPECT_NE(Render("lc10 255\nlc3\nsl 0 0 10 0 0 10\n", "solid_pen").find("<g color=\"#00c000\">"), std::string::npos);
+    EXPECT_NE(Render("lc10 255\nlc3\nsl 0 0 10 0 0 10\n", "solid_pen").find("<path color=\"#00c000\" class=\"f\""),
+              std::string::npos);
 }
 
 TEST(PreviewKinds, MarksTurnWithTheirAngleAndGrowWithTheirScale) {
     // the arrowhead along 90 degrees points up
     EXPECT_EQ(Elements(Render("pt 0 0 1 90 9\n", "mark_turned")),
-              std::vector<std::string>{"<path d=\"M40 1040L290 40L540 1040\"/>"});
+              std::vector<std::string>{"<path d=\"M40 1040l250-1000 250 1000\"/>"});
     // the filled circle of a mark at scale factor 3 on a layer group of scale 50: radius 1.2 mm,
     // 60 drawing units; with a line of 100 the drawing is 160 wide, 6.25 units per drawing unit
     const std::string svg = Render("hs 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\npt 0 0 3 0 7\n0 0 100 0\n", "mark_scaled");
-    EXPECT_NE(svg.find("<circle class=\"f\" cx=\"415\" cy=\"415\" r=\"375\"/>"), std::string::npos) << svg;
+    // the line's outline first, then the filled shapes of the same colour
+    EXPECT_EQ(Elements(svg), (std::vector<std::string>{
+                                 "<path d=\"M415 415l625 0\"/>",
+                                 "<path class=\"f\" d=\"M790 415a375 375 0 0 1-750 0 375 375 0 0 1 750 0Z\"/>",
+                             }));
 }
 
 TEST(PreviewKinds, EveryMarkKindHasAShapeOfItsOwn) {
@@ -159,6 +197,107 @@ TEST(PreviewKinds, EveryMarkKindHasAShapeOfItsOwn) {
     EXPECT_EQ(shapes.size(), 10u);
     // the eleventh entry shows the first one's triangle
     EXPECT_EQ(Elements(Render("pt 0 0 1 0 11\n", "mark_11")), Elements(Render("pt 0 0 1 0 1\n", "mark_1")));
+}
+
+// ---- runs: the primitives of one style that follow each other share its paths
+
+// The subpaths and the pieces drawn (lines and arcs) of a path element's data.
+struct Shape {
+    std::size_t moves = 0, pieces = 0;
+};
+
+Shape ShapeOf(const std::string& element) {
+    const std::size_t start = element.find(" d=\"") + 4;
+    const std::string d = element.substr(start, element.find('"', start) - start);
+    Shape shape;
+    char command = 0;
+    int numbers = 0;  // taken for the command so far
+    for (std::size_t i = 0; i < d.size();) {
+        const char c = d[i];
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            command = c;
+            numbers = 0;
+            if (c == 'Z' || c == 'z') ++shape.pieces;
+            ++i;
+            continue;
+        }
+        if (c == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t used = 0;
+        std::stod(d.substr(i, 24), &used);
+        i += used;
+        const int arity = (command == 'a' || command == 'A') ? 7 : (command == 'h' || command == 'v') ? 1 : 2;
+        if (++numbers < arity) continue;
+        numbers = 0;
+        if (command == 'M' || command == 'm') {
+            ++shape.moves;
+            command = command == 'M' ? 'L' : 'l';  // the numbers after a move are a line
+        } else {
+            ++shape.pieces;
+        }
+    }
+    return shape;
+}
+
+TEST(PreviewRuns, PrimitivesOfOneStyleInARowShareItsPaths) {
+    // in pen colour 2 (points' and marks' too): a line, a polyline, a circle, an arc, an open mark
+    // and a block's cross (two subpaths) are outlines; a point and a filled mark are filled shapes
+    const std::string svg = Render("lc2\npn2\n0 0 10 0\npl\n0 1 10 1\n10 1 10 2\n#\nci 5 5 1\nci 5 5 2 0 90 1 0\n"
+                                   "pt 1 1 1 0 1\nBL 2 2 x\npt 3 3\npt 4 4 1 0 6\n",
+                                   "run_one_style");
+    const std::vector<std::string> e = Elements(svg);
+    ASSERT_EQ(e.size(), 3u) << svg;
+    EXPECT_EQ(e[0].rfind("<text ", 0), 0u) << e[0];  // the block's name
+    EXPECT_EQ(e[1].rfind("<path d=\"", 0), 0u) << e[1];
+    EXPECT_EQ(ShapeOf(e[1]).moves, 7u) << e[1];
+    EXPECT_EQ(e[2].rfind("<path class=\"f\" d=\"", 0), 0u) << e[2];
+    EXPECT_EQ(ShapeOf(e[2]).moves, 2u) << e[2];
+}
+
+TEST(PreviewRuns, ALaterEntityOfAnotherStyleStaysAboveAnEarlierOne) {
+    // black, green, a green text, black again, then black dashed: the third line must not join
+    // the first line's path, below the green one
+    const std::string svg =
+        Render("hcc 3 3 3 3 3 3 3 3 3 3\nlc2\n0 0 10 10\nlc3\n0 10 10 0\nch 1 1 0.01 0 \"A\nlc2\n0 5 10 5\nlt2\n5 0 5 10\n", "run_order");
+    const std::vector<std::string> e = Elements(svg);
+    ASSERT_EQ(e.size(), 5u) << svg;
+    EXPECT_EQ(e[0], "<path d=\"M40 1040l1000-1000\"/>");
+    EXPECT_EQ(e[2], "<path d=\"M40 40l1000 1000\"/>");
+    EXPECT_EQ(e[3], "<path d=\"M40 540l1000 0\"/>");
+    EXPECT_EQ(e[4], "<path d=\"M540 1040l0-1000\"/>");
+    std::vector<std::string> styles;
+    for (std::size_t at = svg.find("<rect"); (at = svg.find("\n<", at + 1)) != std::string::npos;) {
+        styles.push_back(Style(svg.substr(at + 1, svg.find('\n', at + 1) - at - 1)));
+    }
+    EXPECT_EQ(styles, (std::vector<std::string>{"color=\"#000000\"", "color=\"#00c000\"", "color=\"#00c000\"",
+                                                 "color=\"#000000\"", "color=\"#000000\" stroke-dasharray=\"8 4\"", ""}));
+    EXPECT_EQ(e[1].rfind("<text ", 0), 0u) << e[1];
+}
+
+TEST(PreviewRuns, ALongRunIsSplitIntoPathsOfBoundedData) {
+    // 40 000 lines and a polyline of 5 000 in one style: no attribute grows past what XML readers
+    // take by default, and every line is still drawn, each path starting with a move
+    std::string file = "lc2\n";
+    for (int i = 0; i < 40000; ++i) file += std::to_string(i) + " 0 " + std::to_string(i) + " 7\n";
+    file += "pl\n";
+    for (int i = 0; i < 5000; ++i) file += std::to_string(i) + " 9 " + std::to_string(i + 1) + " 9\n";
+    file += "#\n";
+    const std::string svg = Render(file, "run_long");
+    const std::vector<std::string> e = Elements(svg);
+    EXPECT_GT(e.size(), 3u);
+    std::size_t moves = 0, lines = 0;
+    for (const std::string& line : e) {
+        ASSERT_EQ(line.rfind("<path d=\"M", 0), 0u) << line.substr(0, 40);
+        EXPECT_LT(line.size(), 70000u);
+        const Shape shape = ShapeOf(line);
+        moves += shape.moves;
+        lines += shape.pieces;
+    }
+    EXPECT_EQ(lines, 45000u);
+    EXPECT_GE(moves, 40001u);
+    EXPECT_LE(moves, 40000u + e.size());  // the polyline moves again only where a path ends
 }
 
 TEST(PreviewText, TurnsAlongItsDirectionAndSpacesAsTheHost) {
@@ -203,40 +342,42 @@ TEST(PreviewText, IsEscapedForXmlAndKeepsOnlyWhatXmlCanHold) {
 
 struct PenCase {
     const char* file;
-    const char* group;
+    const char* style;  // the line's style attributes
 };
 
 const PenCase kPenCases[] = {
-    {"lc1\n", "<g color=\"#00c0c0\">"},
-    {"lc102\n", "<g color=\"#ff0000\">"},
-    {"lc116\n", "<g color=\"#808080\">"},
-    {"lc10\n", "<g color=\"#000000\">"},  // no pen colour: black
-    {"lc776627963\n", "<g color=\"#000000\">"},
-    {"lc-5\n", "<g color=\"#000000\">"},
-    {"lc5\nlt2\nlw4\n", "<g color=\"#c000c0\" stroke-width=\"2\" stroke-dasharray=\"8 4\">"},
-    {"lc3\nlt9\n", "<g color=\"#00c000\" stroke-dasharray=\"2 6\">"},
-    {"lc3\nlt11\n", "<g color=\"#00c000\">"},
+    {"lc1\n", "color=\"#00c0c0\""},
+    {"lc102\n", "color=\"#ff0000\""},
+    {"lc116\n", "color=\"#808080\""},
+    {"lc10\n", "color=\"#000000\""},  // no pen colour: black
+    {"lc776627963\n", "color=\"#000000\""},
+    {"lc-5\n", "color=\"#000000\""},
+    {"lc5\nlt2\nlw4\n", "color=\"#c000c0\" stroke-width=\"2\" stroke-dasharray=\"8 4\""},
+    {"lc3\nlt9\n", "color=\"#00c000\" stroke-dasharray=\"2 6\""},
+    {"lc3\nlt11\n", "color=\"#00c000\""},
 };
 
 TEST(PreviewPen, ColoursLineTypesAndWidths) {
     for (const PenCase& c : kPenCases) {
         SCOPED_TRACE(c.file);
         const std::string svg = Render(std::string(c.file) + "0 0 1 0\n", "pen");
-        EXPECT_NE(svg.find(c.group), std::string::npos) << svg;
+        const std::size_t line = svg.find("<path ");
+        ASSERT_NE(line, std::string::npos) << svg;
+        EXPECT_EQ(Style(svg.substr(line, svg.find('\n', line) - line)), c.style) << svg;
     }
 }
 
 TEST(PreviewPen, LineTypesTwoToNineAreDistinctAndWiderLinesAreThicker) {
     std::set<std::string> dashes;
     for (int t = 2; t <= 9; ++t) {
-        dashes.insert(Attribute(Render("lt" + std::to_string(t) + "\n0 0 1 0\n", "ltp"), "g", "stroke-dasharray"));
+        dashes.insert(Attribute(Render("lt" + std::to_string(t) + "\n0 0 1 0\n", "ltp"), "path", "stroke-dasharray"));
     }
     EXPECT_EQ(dashes.size(), 8u);
     EXPECT_EQ(dashes.count(""), 0u);
-    EXPECT_EQ(Attribute(Render("lt1\n0 0 1 0\n", "ltp1"), "g", "stroke-dasharray"), "");
+    EXPECT_EQ(Attribute(Render("lt1\n0 0 1 0\n", "ltp1"), "path", "stroke-dasharray"), "");
     double last = 0;
     for (int w : {0, 1, 3, 15, 255, 30000}) {
-        const std::string width = Attribute(Render("lw" + std::to_string(w) + "\n0 0 1 0\n", "wid"), "g", "stroke-width");
+        const std::string width = Attribute(Render("lw" + std::to_string(w) + "\n0 0 1 0\n", "wid"), "path", "stroke-width");
         const double px = width.empty() ? 1.0 : std::stod(width);
         EXPECT_GT(px, last) << w;
         last = px;
@@ -266,7 +407,7 @@ TEST(PreviewNumbers, AnyNumberGivesAFiniteFittedPicture) {
 }
 
 TEST(PreviewNumbers, ATinyDrawingIsFittedLikeALargeOne) {
-    const std::vector<std::string> line{"<path d=\"M40 540L1040 40\"/>"};
+    const std::vector<std::string> line{"<path d=\"M40 540l1000-500\"/>"};
     EXPECT_EQ(Elements(Render("1e-300 0 3e-300 1e-300\n", "tiny")), line);
     EXPECT_EQ(Elements(Render("1e300 0 3e300 1e300\n", "large")), line);
 }
@@ -278,7 +419,7 @@ TEST(PreviewModel, AnEmptyModelIsAnEmptyDrawing) {
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
     EXPECT_EQ(Attribute(svg, "svg", "viewBox"), "0 0 80 80");
     EXPECT_TRUE(Elements(svg).empty()) << svg;
-    EXPECT_EQ(svg.find("<g"), std::string::npos);
+    EXPECT_EQ(svg.find("<path"), std::string::npos);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
 
@@ -292,16 +433,16 @@ TEST(PreviewModel, LayersGreyTheSelectionAndNumberTheIndicatedPoints) {
     const Preview::Layer layers[] = {{&selection, true, true}, {&commands, false, false, &selection}};
     const std::string svg = Preview::RenderSvg(layers);
     Keep(CurrentTestName(), svg);
+    // the points' rings in one path, their numbers before it
     EXPECT_EQ(Elements(svg), (std::vector<std::string>{
-                                 "<path d=\"M40 60L1040 60\"/>",
-                                 "<circle cx=\"40\" cy=\"60\" r=\"5\"/>",
+                                 "<path d=\"M40 60l1000 0\"/>",
                                  "<text x=\"46\" y=\"76\" font-size=\"13\">1</text>",
-                                 "<circle cx=\"1040\" cy=\"60\" r=\"5\"/>",
                                  "<text x=\"1046\" y=\"76\" font-size=\"13\">7</text>",
-                                 "<circle cx=\"540\" cy=\"60\" r=\"20\"/>",
+                                 "<path d=\"M45 60a5 5 0 0 1-10 0 5 5 0 0 1 10 0Zm1000 0a5 5 0 0 1-10 0 5 5 0 0 1 10 0Z\"/>",
+                                 "<path d=\"M560 60a20 20 0 0 1-40 0 20 20 0 0 1 40 0Z\"/>",
                              }));
-    const std::size_t grey = svg.find("<g color=\"#a0a0a0\">"), red = svg.find("<g color=\"#e00000\">"),
-                      black = svg.find("<g color=\"#000000\">");
+    const std::size_t grey = svg.find("<path color=\"#a0a0a0\""), red = svg.find("<path color=\"#e00000\""),
+                      black = svg.find("<path color=\"#000000\"");
     EXPECT_LT(grey, red);
     EXPECT_LT(red, black);
     EXPECT_NE(black, std::string::npos);
@@ -355,8 +496,8 @@ TEST_F(PreviewPrograms, VelkaSvgWritesThePictureBesideTheFile) {
     const std::string svg = ReadBytes(Files() / "JWC_TEMP.svg");
     KeepFile(Files() / "JWC_TEMP.svg");
     // the host's selected wall line, in pen colour 2
-    EXPECT_EQ(Elements(svg), std::vector<std::string>{"<path d=\"M40 40L1040 40\"/>"});
-    EXPECT_NE(svg.find("<g color=\"#000000\">"), std::string::npos);
+    EXPECT_EQ(Elements(svg), std::vector<std::string>{"<path d=\"M40 40l1000 0\"/>"});
+    EXPECT_NE(svg.find("<path color=\"#000000\""), std::string::npos);
 }
 
 TEST_F(PreviewPrograms, VelkaSvgTakesAnOutputNameAndAnswersHelpAndVersion) {
@@ -487,14 +628,15 @@ TEST_F(PreviewPrograms, HdimDrawsTheSelectionThePointsAndTheCommands) {
     const std::string svg = ReadBytes(Files() / "run.svg");
     KeepFile(Files() / "run.svg");
     const std::vector<std::string> e = Elements(svg);
-    ASSERT_EQ(e.size(), 13u) << svg;
-    EXPECT_EQ(e[0], "<path d=\"M40 515L1040 515\"/>");                            // the wall line, grey
-    EXPECT_EQ(e[5], "<circle cx=\"540\" cy=\"215\" r=\"5\"/>");                    // point 3
-    EXPECT_EQ(e[7], "<path d=\"M40 415L40 115\"/>");                               // extension line at P1
-    EXPECT_EQ(e[9], "<path d=\"M40 215L1040 215\"/>");                             // dimension line
-    EXPECT_EQ(e[11], "<path d=\"M40 215L140 235L140 195Z\"/>");                    // start mark, 2 mm at 1:50
-    EXPECT_EQ(e[12], "<path d=\"M1040 215L940 195L940 235Z\"/>");                  // end mark
-    EXPECT_NE(e[10].find("font-size=\"150\""), std::string::npos) << e[10];        // 3 mm at 1:50
+    ASSERT_EQ(e.size(), 7u) << svg;
+    EXPECT_EQ(e[0], "<path d=\"M40 515l1000 0\"/>");  // the wall line, grey
+    EXPECT_NE(e[4].find("m-500-300a5 5 0 0 1-10 0 5 5 0 0 1 10 0Z"), std::string::npos) << e[4];  // point 3
+    EXPECT_NE(e[5].find("font-size=\"150\""), std::string::npos) << e[5];                           // 3 mm at 1:50
+    // the commands in one path: the extension lines at P1 and P2, the dimension line, the start
+    // and end marks, 2 mm at 1:50
+    EXPECT_EQ(e[6], "<path d=\"M40 415l0-300m1000 300 0-300m-1000 100 1000 0m-1000 0 100 20 0-40Z"
+                    "m1000 0-100-20 0 40Z\"/>");
+    EXPECT_NE(svg.find("<path color=\"#000000\" d=\"M40 415"), std::string::npos);
 }
 
 TEST_F(PreviewPrograms, HdimDrawsTheSelectionAloneOnCancelAndOnRefusal) {
@@ -508,8 +650,8 @@ TEST_F(PreviewPrograms, HdimDrawsTheSelectionAloneOnCancelAndOnRefusal) {
         EXPECT_EQ(run.exitCode, extra[0] == "--cancel" ? 0 : 2) << run.err;
         const std::string svg = ReadBytes(Files() / "run.svg");
         KeepFile(Files() / "run.svg");
-        EXPECT_EQ(Elements(svg).size(), 7u) << svg;  // the wall line and three points with their numbers
-        EXPECT_EQ(svg.find("<g color=\"#000000\">"), std::string::npos);
+        EXPECT_EQ(Elements(svg).size(), 5u) << svg;  // the wall line, the points' numbers and their rings
+        EXPECT_EQ(svg.find("color=\"#000000\""), std::string::npos);
         fs::remove(Files() / "run.svg");
     }
 }
