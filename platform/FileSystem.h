@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -26,10 +27,13 @@ enum class FsError {
 // An open file: a descriptor (POSIX) or a HANDLE (Windows), as an integer.
 using FileId = std::intptr_t;
 
-// POSIX permission bits with the file's group; on Windows the file's ACL goes with the replace.
+// What a replaced file keeps: POSIX permission bits with the file's group; on Windows its
+// attributes and its ACL.
 struct FilePermissions {
     unsigned bits = 0;
-    long long group = -1;  // -1: not known
+    long long group = -1;                  // -1: not known
+    unsigned attributes = 0;               // Windows: hidden, system, archive, not indexed
+    std::vector<unsigned char> security;   // Windows: a security descriptor with the DACL; empty: none
 };
 
 class FileSystem {
@@ -50,7 +54,8 @@ public:
     // Creates a file at path and opens it for writing; Exists when anything is there. mode: the
     // permission bits the system's umask applies to (POSIX).
     virtual FsError CreateExclusive(const std::u16string& path, unsigned mode, FileId& file) = 0;
-    // Gives the open file these permissions, not narrowed by the umask (POSIX; Windows: nothing).
+    // Gives the open file these permissions, not narrowed by the umask (POSIX); Windows: the ACL
+    // and the attributes.
     virtual FsError SetPermissions(FileId file, const FilePermissions& permissions) = 0;
     virtual FsError Write(FileId file, std::string_view bytes) = 0;
     // Flushes the file's data to the disk.

@@ -110,9 +110,10 @@ const char* Reason(WriteStatus status);
 // flushed and renamed over it, then (POSIX) the folder flushed. A symbolic link is kept and its
 // target replaced. The new file keeps the old one's permissions: POSIX permission bits (and its
 // group where the user can keep it; otherwise the group's bits are cleared); on Windows the
-// old file's ACL and attributes (ReplaceFileW). A new file gets what the system gives a fresh
-// one. Where Linux offers unnamed files (O_TMPFILE) a killed save leaves nothing behind;
-// elsewhere the next save of the same target removes temporaries of runs that are gone.
+// old file's ACL and attributes, given to the temporary before one rename puts it in the old
+// file's place. A new file gets what the system gives a fresh one. Where Linux offers unnamed
+// files (O_TMPFILE) a killed save leaves nothing behind; elsewhere the next save of the same
+// target removes temporaries of runs that are gone.
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
                           TextEncoding encoding);
 

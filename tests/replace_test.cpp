@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -345,7 +347,17 @@ TEST_F(Replace, ReplacesTheTargetOfALinkAndKeepsTheLinkWhereLinksCanBeMade) {
     EXPECT_EQ(Listing(dir_.Native(u"private")), std::vector<std::string>{"real.dat"});
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST_F(Replace, KeepsTheOldFilesAttributes) {
+    const auto wide = reinterpret_cast<const wchar_t*>(target_.c_str());
+    ASSERT_TRUE(SetFileAttributesW(wide, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+    EXPECT_EQ(ReadBytes(target_), "hq\r\n");
+    EXPECT_NE(GetFileAttributesW(wide) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+    SetFileAttributesW(wide, FILE_ATTRIBUTE_NORMAL);
+}
+#else
 // Runs a save in a child process that is killed before its rename.
 void KilledSave(const std::u16string& target, bool unnamed) {
     const pid_t child = fork();

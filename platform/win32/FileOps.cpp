@@ -1,6 +1,8 @@
 // The file operations of the replace protocol, over Win32 calls. Windows has no unnamed files,
-// so the protocol uses named temporaries there; ReplaceFileW keeps the old file's ACL and
-// attributes, as the POSIX side keeps its permission bits.
+// so the protocol uses named temporaries there. The temporary takes the old file's ACL and
+// attributes before one rename puts it in the old file's place (as the POSIX side keeps the
+// permission bits): ReplaceFileW would keep them too, but it is no single step, and a kill
+// inside it can leave neither file.
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -15,6 +17,9 @@ namespace {
 constexpr DWORD kIoChunk = 1u << 30;         // WriteFile takes a DWORD
 constexpr DWORD kLongestPath = 32768;        // in units, with the NUL
 constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack
+// what the new file takes of the old one's attributes; read-only makes the rename fail instead
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 FsError FromError(DWORD error) {
     switch (error) {
@@ -64,11 +69,24 @@ public:
         return final;
     }
 
-    FsError PermissionsOf(const std::u16string& path, FilePermissions&) override {
+    // The attributes and the ACL (the DACL) of the file; an ACL that cannot be read is left out,
+    // and the new file then has what its folder gives it.
+    FsError PermissionsOf(const std::u16string& path, FilePermissions& permissions) override {
         const DWORD attributes = GetFileAttributesW(Wide(path));
         if (attributes == INVALID_FILE_ATTRIBUTES) return FromError(GetLastError());
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FsError::NotAFile;
-        return FsError::None;  // what is kept, ReplaceFileW keeps
+        permissions.attributes = attributes & kKeptAttributes;
+        permissions.security.clear();
+        DWORD needed = 0;
+        GetFileSecurityW(Wide(path), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+        if (needed > 0) {
+            permissions.security.resize(needed);
+            if (!GetFileSecurityW(Wide(path), DACL_SECURITY_INFORMATION, permissions.security.data(), needed,
+                                  &needed)) {
+                permissions.security.clear();
+            }
+        }
+        return FsError::None;
     }
 
     FsError CreateUnnamed(const std::u16string&, unsigned, FileId&) override { return FsError::NotSupported; }
@@ -77,13 +95,24 @@ public:
 
     FsError CreateExclusive(const std::u16string& path, unsigned, FileId& file) override {
         const HANDLE handle =
-            CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            CreateFileW(Wide(path), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return FromError(GetLastError());
         file = reinterpret_cast<FileId>(handle);
         return FsError::None;
     }
 
-    FsError SetPermissions(FileId, const FilePermissions&) override { return FsError::None; }
+    // The old file's ACL and attributes onto the open temporary, before its rename.
+    FsError SetPermissions(FileId file, const FilePermissions& permissions) override {
+        BOOL ok = TRUE;
+        if (!permissions.security.empty()) {
+            ok = SetKernelObjectSecurity(Handle(file), DACL_SECURITY_INFORMATION,
+                                         const_cast<unsigned char*>(permissions.security.data()));
+        }
+        FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+        basic.FileAttributes = permissions.attributes != 0 ? permissions.attributes : FILE_ATTRIBUTE_NORMAL;
+        const BOOL attributed = SetFileInformationByHandle(Handle(file), FileBasicInfo, &basic, sizeof basic);
+        return Result(ok && attributed);
+    }
 
     FsError Write(FileId file, std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -100,15 +129,8 @@ public:
 
     FsError Close(FileId file) override { return Result(CloseHandle(Handle(file))); }
 
+    // One rename that replaces the target: the old file or the new one is there at every moment.
     FsError RenameOver(const std::u16string& from, const std::u16string& to) override {
-        // over an existing file ReplaceFileW, which keeps its ACL and attributes. A plain durable
-        // rename does the rest where it cannot: a missing target, or a replacement it could not
-        // rename after it removed the target (then the new file only has its temporary name)
-        if (ReplaceFileW(Wide(to), Wide(from), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            return FsError::None;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return FromError(error);
         return Result(MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     }
 
