@@ -227,7 +227,8 @@ enum class TReadStatus {
 };
 
 // How the last SaveTempFile went (an addition beyond the host's interface, as TReadStatus).
-// On a failure the file of that name is deleted, so the host never reads its selection back.
+// On a failure the file of that name is deleted (emptied in place where it cannot be deleted),
+// so the host never reads its selection back.
 enum class TSaveStatus {
     NotSaved,     // no save yet
     Ok,           // the file holds the queue

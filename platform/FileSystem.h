@@ -64,6 +64,9 @@ public:
     // Renames from over to atomically, replacing what is there.
     virtual FsError RenameOver(const std::u16string& from, const std::u16string& to) = 0;
     virtual FsError Remove(const std::u16string& path) = 0;
+    // Cuts the regular file at path (links followed) to no bytes, in place; NotAFile for any other
+    // kind of file. Windows: a read-only attribute is cleared for it and set again after.
+    virtual FsError Empty(const std::u16string& path) = 0;
     // Makes the folder's entries durable, after a rename in it (POSIX; Windows: nothing).
     virtual FsError FlushFolder(const std::u16string& folder) = 0;
     // Calls found with the name of each entry of folder.

@@ -125,6 +125,12 @@ bool FileExists(const std::u16string& path);
 // Deletes the file; false when it could not be deleted.
 bool DeleteFile(const std::u16string& path);
 
+// For a file that must not be read again (the exchange file after a failed save): deletes it,
+// or where it cannot be deleted empties it in place (on Windows also a read-only one, which
+// stays read-only). True when nothing is at the path or the file is now empty; false when the
+// file keeps its bytes, and for a folder or any other kind of file, which is left alone.
+bool DiscardFile(const std::u16string& path);
+
 // The code page for files without a byte-order mark. Windows: the system's ANSI
 // code page; POSIX: 932, the code page the host writes on a Japanese system.
 unsigned AnsiCodePage();

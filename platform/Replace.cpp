@@ -226,6 +226,17 @@ WriteStatus ReplacingFile::Commit() {
     return WriteStatus::Ok;
 }
 
+bool DiscardFile(const std::u16string& path) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
+    FileSystem& fs = CurrentFileSystem();
+    FilePermissions permissions;
+    const FsError kind = fs.PermissionsOf(path, permissions);
+    if (kind == FsError::NotFound) return true;
+    if (kind != FsError::None) return false;  // a folder or a device is not the file to discard
+    if (fs.Remove(path) == FsError::None) return true;
+    return fs.Empty(path) == FsError::None;  // a folder that refuses the delete may let it be cut
+}
+
 WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
     ReplacingFile file(path);
     if (file.Status() != WriteStatus::Ok) return file.Status();

@@ -343,6 +343,20 @@ TEST_F(Hdim, AnExchangeFileThatCannotBeReadIsNamedAndLeftAlone) {
     }
 }
 
+#if defined(_WIN32)
+TEST_F(Hdim, AReadOnlyExchangeFileThatCannotBeReplacedIsEmptied) {
+    // the host must not read its own selection back: the file keeps no commands, and no selection
+    PutExample();
+    fs::permissions(Exchange(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ProgramRun run = Run({});
+    ExpectOneLineNaming(run, {"cannot write " + Exchange().string() + ": permission denied"}, "read-only");
+    EXPECT_EQ(ReadBytes(Exchange()), "");
+    EXPECT_EQ(fs::status(Exchange()).permissions() & fs::perms::owner_write, fs::perms::none) << "still read-only";
+    EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
+    fs::permissions(Exchange(), fs::perms::owner_all);
+}
+#endif
+
 // ---- hdim in this process, with write faults injected
 
 // What the real savers leave after a full disk or a write error: no exchange file, the old

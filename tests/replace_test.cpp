@@ -93,6 +93,7 @@ void ExpectFaultIn(const FaultCase& c, bool unnamed, const std::u16string& targe
     }
     EXPECT_TRUE(ReadBytes(target) == (c.status == WriteStatus::Ok ? NewBytes() : std::string(kOld))) << c.name;
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << c.name;
+    EXPECT_EQ(fs.Count(Op::Empty), 0) << c.name;  // only the exchange file's save empties a file
 }
 
 const FaultCase kFaults[] = {

@@ -155,6 +155,20 @@ public:
         return Result(unlink(native.c_str()) == 0);
     }
 
+    FsError Empty(const std::u16string& path) override {
+        std::string native;
+        if (!PathToBytes(path, native)) return FsError::NotFound;
+        // O_NONBLOCK and O_NOCTTY: a FIFO or a terminal put in the file's place holds nothing up
+        const int fd = open(native.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return FromErrno(errno);
+        struct stat info {};
+        FsError result = fstat(fd, &info) != 0 ? FromErrno(errno) : FsError::None;
+        if (result == FsError::None && !S_ISREG(info.st_mode)) result = FsError::NotAFile;
+        if (result == FsError::None) result = Result(ftruncate(fd, 0) == 0 && fsync(fd) == 0);
+        close(fd);
+        return result;
+    }
+
     FsError FlushFolder(const std::u16string& folder) override {
         bool ok = true;
         const std::string native = FolderBytes(folder, ok);

@@ -130,11 +130,43 @@ public:
     FsError Close(FileId file) override { return Result(CloseHandle(Handle(file))); }
 
     // One rename that replaces the target: the old file or the new one is there at every moment.
+    // A read-only target is refused, as Windows refuses it (Wine would replace it).
     FsError RenameOver(const std::u16string& from, const std::u16string& to) override {
+        const DWORD attributes = GetFileAttributesW(Wide(to));
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return FsError::NoAccess;
+        }
         return Result(MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     }
 
     FsError Remove(const std::u16string& path) override { return Result(DeleteFileW(Wide(path))); }
+
+    FsError Empty(const std::u16string& path) override {
+        const DWORD attributes = GetFileAttributesW(Wide(path));
+        if (attributes == INVALID_FILE_ATTRIBUTES) return FromError(GetLastError());
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FsError::NotAFile;
+        const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+        if (readOnly && !SetFileAttributesW(Wide(path), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+            return FromError(GetLastError());
+        }
+        FsError result = FsError::None;
+        const HANDLE handle = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            result = FromError(GetLastError());
+        } else {
+            if (GetFileType(handle) != FILE_TYPE_DISK) {
+                result = FsError::NotAFile;  // a device: nothing to cut
+            } else {
+                LARGE_INTEGER start{};
+                result = Result(SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) && SetEndOfFile(handle) &&
+                                FlushFileBuffers(handle));
+            }
+            CloseHandle(handle);
+        }
+        if (readOnly) SetFileAttributesW(Wide(path), attributes);  // as the user had it
+        return result;
+    }
 
     // The rename above is written through; Windows flushes no folder of its own.
     FsError FlushFolder(const std::u16string&) override { return FsError::None; }
