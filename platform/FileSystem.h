@@ -27,6 +27,14 @@ enum class FsError {
 // An open file: a descriptor (POSIX) or a HANDLE (Windows), as an integer.
 using FileId = std::intptr_t;
 
+// A process as a temporary's name records it: its id, and a stamp of its start time that tells
+// it from another process given the same id later.
+struct ProcessMark {
+    unsigned long id = 0;
+    unsigned stamp = 0;  // below kStamps
+};
+constexpr unsigned kStamps = 36 * 36;  // two base-36 digits
+
 // What a replaced file keeps: POSIX permission bits with the file's group; on Windows its
 // attributes and its ACL.
 struct FilePermissions {
@@ -71,9 +79,11 @@ public:
     virtual FsError FlushFolder(const std::u16string& folder) = 0;
     // Calls found with the name of each entry of folder.
     virtual void ListFolder(const std::u16string& folder, const std::function<void(std::u16string_view)>& found) = 0;
-    virtual unsigned long ProcessId() = 0;
-    // True when no process of that id runs any more.
-    virtual bool ProcessGone(unsigned long processId) = 0;
+    // This process: its id and the stamp of its start.
+    virtual ProcessMark ThisProcess() = 0;
+    // True when the process is known to run no more: no process has its id, or the one that has it
+    // started at another time. False when it runs or the system cannot tell.
+    virtual bool ProcessGone(const ProcessMark& process) = 0;
 };
 
 // The system's own operations.
@@ -86,11 +96,11 @@ void SetFileSystem(FileSystem* fileSystem);
 // What ends a path's folder part: '/' on POSIX; '\\', '/' and a drive's ':' on Windows.
 bool IsPathSeparator(char16_t c);
 
-// The temporary's name for a save of the target name: never longer than the name, and the
-// same length when the name has room for the process id. number tells the attempts apart.
-std::u16string TemporaryName(std::u16string_view name, unsigned long processId, unsigned number);
-// The process id of a temporary that TemporaryName made for the target name; false when
-// entry is no such temporary (or one too short to hold its process id).
-bool TemporaryOwner(std::u16string_view entry, std::u16string_view name, unsigned long& processId);
+// The temporary's name for a save of the target name by process: never longer than the name, and
+// the same length when the name has room for the process's mark. number tells the attempts apart.
+std::u16string TemporaryName(std::u16string_view name, const ProcessMark& process, unsigned number);
+// The process that made entry as a temporary for the target name; false when entry is no such
+// temporary (or one too short to hold its maker's mark).
+bool TemporaryOwner(std::u16string_view entry, std::u16string_view name, ProcessMark& process);
 
 }  // namespace platform

@@ -112,8 +112,9 @@ const char* Reason(WriteStatus status);
 // group where the user can keep it; otherwise the group's bits are cleared); on Windows the
 // old file's ACL and attributes, given to the temporary before one rename puts it in the old
 // file's place. A new file gets what the system gives a fresh one. Where Linux offers unnamed
-// files (O_TMPFILE) a killed save leaves nothing behind; elsewhere the next save of the same
-// target removes temporaries of runs that are gone.
+// files (O_TMPFILE) a killed save leaves nothing behind but at the rename; elsewhere, and then,
+// the next save of the same target removes temporaries of processes that are gone (a temporary's
+// name tells its process's id and start, so a later process of the same id is not taken for it).
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
                           TextEncoding encoding);
 
@@ -130,6 +131,11 @@ bool DeleteFile(const std::u16string& path);
 // stays read-only). True when nothing is at the path or the file is now empty; false when the
 // file keeps its bytes, and for a folder or any other kind of file, which is left alone.
 bool DiscardFile(const std::u16string& path);
+
+// Removes the temporaries that saves of path left beside it in processes now gone (killed during
+// the save), as every save of path does first: for a run that does not save path this time.
+// Throws nothing.
+void RemoveLeftoverTemporaries(const std::u16string& path);
 
 // The code page for files without a byte-order mark. Windows: the system's ANSI
 // code page; POSIX: 932, the code page the host writes on a Japanese system.

@@ -27,6 +27,7 @@ public:
     bool unnamed = true;                               // false: no unnamed files, as off Linux
     std::size_t longestPath = 0;                       // 0: any; else longer paths are refused
     std::set<unsigned long> gone;                      // process ids that ProcessGone confirms
+    bool realProcesses = false;                        // true: the system's answer for the others
     std::vector<Op> calls;                             // every operation, in order
 
     std::u16string ResolveLinks(const std::u16string& path) override {
@@ -92,8 +93,10 @@ public:
         calls.push_back(Op::ListFolder);
         system_.ListFolder(folder, found);
     }
-    unsigned long ProcessId() override { return system_.ProcessId(); }
-    bool ProcessGone(unsigned long processId) override { return gone.count(processId) != 0; }
+    platform::ProcessMark ThisProcess() override { return system_.ThisProcess(); }
+    bool ProcessGone(const platform::ProcessMark& process) override {
+        return gone.count(process.id) != 0 || (realProcesses && system_.ProcessGone(process));
+    }
 
     // How often op was called.
     int Count(Op op) const {

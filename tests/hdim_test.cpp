@@ -12,6 +12,7 @@
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "app/Hdim.h"
+#include "platform/FileSystem.h"
 #include "platform/Files.h"
 #include "platform/Region.h"
 #include "platform/Utf.h"
@@ -141,6 +142,25 @@ TEST_F(Hdim, CancelLeavesTheExchangeFileAsItWas) {
     EXPECT_EQ(ReadBytes(Exchange()), before);
     // the edited values are kept, the text type stays the one of the last OK
     EXPECT_EQ(ReadBytes(Dat()), Settings({"50", "50", "0", "-1", "0", "1", "", "", "1.5", "2", "2"}));
+}
+
+TEST_F(Hdim, EveryRunRemovesTheTemporariesOfKilledRuns) {
+    // left by a run killed during its save, whose id a later process (this test) now has
+    const platform::ProcessMark self = platform::SystemFileSystem().ThisProcess();
+    const platform::ProcessMark killed{self.id, (self.stamp + 1) % platform::kStamps};
+    const std::vector<std::string> runs[] = {{"--cancel"}, {}};  // Cancel saves no exchange file
+    for (const std::vector<std::string>& args : runs) {
+        const std::string mode = args.empty() ? "OK" : "Cancel";
+        PutExample();
+        std::vector<fs::path> leftovers;
+        for (const std::u16string name : {u"JWC_TEMP.TXT", u"hdim.dat"}) {
+            leftovers.push_back(Files() / fs::path(platform::TemporaryName(name, killed, 0)));
+            WriteBytes(leftovers.back(), "half");
+        }
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << mode << ": " << run.err;
+        for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << mode << " " << leftover;
+    }
 }
 
 TEST_F(Hdim, SettingsSurviveFromOneRunToTheNext) {

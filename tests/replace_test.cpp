@@ -150,7 +150,11 @@ public:
 // A later run of the program: another process id.
 class LaterRun : public FaultyFileSystem {
 public:
-    unsigned long ProcessId() override { return FaultyFileSystem::ProcessId() + 1; }
+    platform::ProcessMark ThisProcess() override {
+        platform::ProcessMark mark = FaultyFileSystem::ThisProcess();
+        ++mark.id;
+        return mark;
+    }
 };
 
 TEST_F(Replace, ATemporaryThatCannotBeRemovedIsRemovedByALaterRun) {
@@ -165,13 +169,14 @@ TEST_F(Replace, ATemporaryThatCannotBeRemovedIsRemovedByALaterRun) {
     std::vector<std::string> left = Listing(dir_.Path());
     ASSERT_EQ(left.size(), 2u);
     std::erase(left, "JWC_TEMP.TXT");
-    unsigned long owner = 0;
+    platform::ProcessMark owner;
     EXPECT_TRUE(platform::TemporaryOwner(platform::PathFromBytes(left.at(0)), u"JWC_TEMP.TXT", owner));
-    EXPECT_EQ(owner, stuck.ProcessId());
+    EXPECT_EQ(owner.id, stuck.ThisProcess().id);
+    EXPECT_EQ(owner.stamp, stuck.ThisProcess().stamp);
 
     FaultyFileSystem same;  // this process again: its temporaries are never another run's leftovers
     same.unnamed = false;
-    same.gone = {owner};
+    same.gone = {owner.id};
     {
         UsingFileSystem using_(same);
         ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
@@ -179,7 +184,7 @@ TEST_F(Replace, ATemporaryThatCannotBeRemovedIsRemovedByALaterRun) {
     EXPECT_EQ(Listing(dir_.Path()).size(), 2u);
 
     LaterRun later;
-    later.gone = {owner};
+    later.gone = {owner.id};
     {
         UsingFileSystem using_(later);
         ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
@@ -222,24 +227,27 @@ std::size_t Base36Digits(unsigned long id) {
 }
 
 TEST(TemporaryNames, AreNeverLongerThanTheTargetAndTellTheirOwner) {
-    const unsigned long ids[] = {1, 4242, 4194304, 0xFFFFFFFFul};
+    const platform::ProcessMark marks[] = {{1, 0}, {4242, 77}, {32767, platform::kStamps - 1}, {4194304, 36},
+                                           {0xFFFFFFFFul, 1}};
     for (std::u16string_view view : kNames) {
-        for (unsigned long id : ids) {
+        for (const platform::ProcessMark& mark : marks) {
             for (unsigned number : {0u, 7u, 35u}) {
                 const std::u16string name(view);
-                const std::u16string temporary = platform::TemporaryName(name, id, number);
-                const std::string label = platform::Utf16ToUtf8(name) + " " + std::to_string(id);
+                const std::u16string temporary = platform::TemporaryName(name, mark, number);
+                const std::string label = platform::Utf16ToUtf8(name) + " " + std::to_string(mark.id) + " " +
+                                          std::to_string(mark.stamp);
                 std::string nameBytes, temporaryBytes;
                 ASSERT_TRUE(platform::PathToBytes(name, nameBytes));
                 ASSERT_TRUE(platform::PathToBytes(temporary, temporaryBytes)) << label;  // no pair cut
                 EXPECT_LE(temporary.size(), name.size()) << label;
                 EXPECT_LE(temporaryBytes.size(), nameBytes.size()) << label;
                 EXPECT_NE(temporary, name) << label;
-                unsigned long owner = 0;
-                const bool room = 2 + Base36Digits(id) <= name.size();  // "~", the digit, the id
+                platform::ProcessMark owner;
+                const bool room = 4 + Base36Digits(mark.id) <= name.size();  // "~", the digit, the stamp, the id
                 EXPECT_EQ(platform::TemporaryOwner(temporary, name, owner), room) << label;
                 if (room) {
-                    EXPECT_EQ(owner, id) << label;
+                    EXPECT_EQ(owner.id, mark.id) << label;
+                    EXPECT_EQ(owner.stamp, mark.stamp) << label;
                     EXPECT_GE(temporary.size() + 1, name.size()) << label;  // one less only for a cut pair
                     EXPECT_FALSE(platform::TemporaryOwner(temporary, name + u"x", owner)) << label;
                 }
@@ -249,13 +257,17 @@ TEST(TemporaryNames, AreNeverLongerThanTheTargetAndTellTheirOwner) {
 }
 
 TEST(TemporaryNames, NoOtherFileIsTakenForOne) {
-    unsigned long owner = 0;
+    platform::ProcessMark owner;
     for (std::u16string_view entry : {u"JWC_TEMP.TXT"sv, u"JWC_TEMP.TXT~"sv, u"JWC_TEMP~0z"sv, u"JWC_TE~0Qglj"sv,
-                                      u"JWC_TE~-qglj"sv, u"~0qglj"sv, u"JWC_TEMP.~0Q"sv, u"JWC_TEMP.TX~"sv}) {
+                                      u"JWC_TE~-qglj"sv, u"~0qglj"sv, u"JWC_TEMP.~0Q"sv, u"JWC_TEMP.TX~"sv,
+                                      u"JWC_TEMP~0qg"sv, u"JWC_T~0qglj"sv, u"JWC_TEM~0qg-"sv}) {
         EXPECT_FALSE(platform::TemporaryOwner(entry, u"JWC_TEMP.TXT", owner)) << platform::Utf16ToUtf8(entry);
     }
     EXPECT_TRUE(platform::TemporaryOwner(u"JWC_TE~0qglj", u"JWC_TEMP.TXT", owner));
-    EXPECT_EQ(owner, ((26ul * 36 + 16) * 36 + 21) * 36 + 19);  // "qglj" in base 36
+    EXPECT_EQ(owner.stamp, 26u * 36 + 16);         // "qg" in base 36
+    EXPECT_EQ(owner.id, 21ul * 36 + 19);           // "lj"
+    EXPECT_TRUE(platform::TemporaryOwner(u"JW~0qglj1", u"JWC_TEMP.TXT"sv.substr(0, 9), owner));
+    EXPECT_EQ(owner.id, (21ul * 36 + 19) * 36 + 1);
 }
 
 TEST_F(Replace, FitsWhereverTheTargetFits) {
@@ -311,7 +323,7 @@ TEST(ReplaceLongPaths, AFolderAtTheSystemsLimitKeepsBothFiles) {
 // ---- leftovers of runs that were killed during their save
 
 TEST_F(Replace, RemovesTheLeftoversOfRunsThatAreGoneAndNothingElse) {
-    const unsigned long dead = 4001, alive = 4002;
+    const platform::ProcessMark dead{4001, 7}, alive{4002, 7};
     const std::u16string name = u"JWC_TEMP.TXT";
     const std::u16string removed[] = {platform::TemporaryName(name, dead, 0), platform::TemporaryName(name, dead, 35)};
     const std::u16string kept[] = {
@@ -319,20 +331,44 @@ TEST_F(Replace, RemovesTheLeftoversOfRunsThatAreGoneAndNothingElse) {
         platform::TemporaryName(u"OTHER_NAME.TXT", dead, 0),  // another target's
         u"JWC_TEMP.TXT.bak", u"JWC_TEMP.TX~", u"~0" + name,
     };
-    for (const std::u16string& n : removed) WriteBytes(dir_.File(n), "half");
-    for (const std::u16string& n : kept) WriteBytes(dir_.File(n), "mine");
-    FaultyFileSystem fs;
-    fs.unnamed = false;
-    fs.gone = {dead};
-    {
-        UsingFileSystem using_(fs);
-        ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+    for (bool save : {true, false}) {  // a save of the target, or a run that does not save it
+        WriteBytes(target_, kOld);
+        for (const std::u16string& n : removed) WriteBytes(dir_.File(n), "half");
+        for (const std::u16string& n : kept) WriteBytes(dir_.File(n), "mine");
+        FaultyFileSystem fs;
+        fs.unnamed = false;
+        fs.gone = {dead.id};
+        {
+            UsingFileSystem using_(fs);
+            if (save) {
+                ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+            } else {
+                platform::RemoveLeftoverTemporaries(target_);
+            }
+        }
+        std::vector<std::string> expected = {"JWC_TEMP.TXT"};
+        for (const std::u16string& n : kept) expected.push_back(platform::Utf16ToUtf8(n));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Listing(dir_.Path()), expected) << save;
+        for (const std::u16string& n : kept) EXPECT_EQ(ReadBytes(dir_.File(n)), "mine") << save;
+        EXPECT_EQ(ReadBytes(target_), save ? "hq\r\n" : kOld) << save;
     }
-    std::vector<std::string> expected = {"JWC_TEMP.TXT"};
-    for (const std::u16string& n : kept) expected.push_back(platform::Utf16ToUtf8(n));
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Listing(dir_.Path()), expected);
-    for (const std::u16string& n : kept) EXPECT_EQ(ReadBytes(dir_.File(n)), "mine");
+}
+
+TEST_F(Replace, ALeftoverOfAnEarlierProcessOfTheSameIdIsRemoved) {
+    // the system reuses ids (Wine often gives a run the id of the one before): the start tells them apart
+    platform::FileSystem& system = platform::SystemFileSystem();
+    const platform::ProcessMark self = system.ThisProcess();
+    const platform::ProcessMark earlier{self.id, (self.stamp + 1) % platform::kStamps};
+    EXPECT_FALSE(system.ProcessGone(self));
+    EXPECT_TRUE(system.ProcessGone(earlier));
+    const std::u16string name = u"JWC_TEMP.TXT";
+    const std::u16string earliers = platform::TemporaryName(name, earlier, 0);
+    const std::u16string own = platform::TemporaryName(name, self, 1);  // a save of this process's that failed
+    WriteBytes(dir_.File(earliers), "half");
+    WriteBytes(dir_.File(own), "mine");
+    ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+    EXPECT_EQ(Listing(dir_.Path()), (std::vector<std::string>{"JWC_TEMP.TXT", platform::Utf16ToUtf8(own)}));
 }
 
 TEST_F(Replace, ReplacesTheTargetOfALinkAndKeepsTheLinkWhereLinksCanBeMade) {
@@ -384,6 +420,65 @@ TEST_F(Replace, AKilledSaveLeavesWhatTheNextSaveRemoves) {
     ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
     EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"});
     EXPECT_EQ(ReadBytes(target_), "hq\r\n");
+}
+
+// Killed at the rename, after the unnamed temporary was given its name.
+class KilledAtTheRename : public FaultyFileSystem {
+public:
+    FsError RenameOver(const std::u16string&, const std::u16string&) override {
+        raise(SIGKILL);
+        return FsError::Other;
+    }
+};
+
+TEST_F(Replace, ATemporaryNamedForTheRenameIsRemovedByTheNextRun) {
+    for (bool save : {true, false}) {  // the next run saves the target, or does not
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KilledAtTheRename fs;
+            platform::SetFileSystem(&fs);
+            platform::ReplaceFileBytes(target_, "new");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ReadBytes(target_), kOld);
+        EXPECT_EQ(Listing(dir_.Path()).size(), 2u) << save;
+        if (save) {
+            ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+        } else {
+            platform::RemoveLeftoverTemporaries(target_);
+        }
+        EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << save;
+        WriteBytes(target_, kOld);
+    }
+}
+
+TEST(ProcessMarks, TellAProcessThatRunsFromOneGoneAndFromALaterOneOfItsId) {
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const platform::ProcessMark mark = platform::SystemFileSystem().ThisProcess();
+        (void)!write(channel[1], &mark, sizeof mark);
+        pause();
+        _exit(0);
+    }
+    close(channel[1]);
+    platform::ProcessMark mark;
+    ASSERT_EQ(read(channel[0], &mark, sizeof mark), static_cast<ssize_t>(sizeof mark));
+    close(channel[0]);
+    platform::FileSystem& system = platform::SystemFileSystem();
+    EXPECT_EQ(mark.id, static_cast<unsigned long>(child));
+    EXPECT_FALSE(system.ProcessGone(mark));
+    EXPECT_TRUE(system.ProcessGone({mark.id, (mark.stamp + 1) % platform::kStamps}));  // same id, later start
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(system.ProcessGone(mark));
 }
 
 TEST_F(Replace, AKilledSaveWithAnUnnamedTemporaryLeavesNothing) {

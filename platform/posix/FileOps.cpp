@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <dirent.h>
@@ -38,6 +41,28 @@ FsError FromErrno(int error) {
 }
 
 FsError Result(bool ok) { return ok ? FsError::None : FromErrno(errno); }
+
+// The start of a process in clock ticks since boot (Linux: /proc/PID/stat's 22nd field); none
+// where the system does not tell.
+std::optional<unsigned long long> StartOf(const std::string& process) {
+    std::FILE* f = std::fopen(("/proc/" + process + "/stat").c_str(), "re");
+    if (f == nullptr) return std::nullopt;
+    char line[1024];
+    const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    const std::string text(line, n);
+    std::size_t at = text.rfind(')');  // the command's name may hold blanks and parentheses
+    if (at == std::string::npos) return std::nullopt;
+    for (int field = 2; field < 22; ++field) {  // from the name's field to the start's
+        at = text.find(' ', at + 1);
+        if (at == std::string::npos) return std::nullopt;
+    }
+    unsigned long long start = 0;
+    if (std::sscanf(text.c_str() + at + 1, "%llu", &start) != 1) return std::nullopt;
+    return start;
+}
+
+unsigned StampOf(unsigned long long start) { return static_cast<unsigned>(start % kStamps); }
 
 // A folder as the calls take it: "" is the current folder.
 std::string FolderBytes(const std::u16string& folder, bool& ok) {
@@ -184,17 +209,22 @@ public:
         bool ok = true;
         const std::string native = FolderBytes(folder, ok);
         if (!ok) return;
-        DIR* dir = opendir(native.c_str());
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(native.c_str()), &closedir);  // closed if found throws
         if (dir == nullptr) return;
-        while (const dirent* entry = readdir(dir)) found(PathFromBytes(entry->d_name));
-        closedir(dir);
+        while (const dirent* entry = readdir(dir.get())) found(PathFromBytes(entry->d_name));
     }
 
-    unsigned long ProcessId() override { return static_cast<unsigned long>(getpid()); }
+    ProcessMark ThisProcess() override {
+        const std::optional<unsigned long long> start = StartOf("self");
+        return {static_cast<unsigned long>(getpid()), start ? StampOf(*start) : 0};
+    }
 
-    bool ProcessGone(unsigned long processId) override {
-        if (processId == 0 || processId > static_cast<unsigned long>(INT_MAX)) return false;  // never one of ours
-        return kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
+    bool ProcessGone(const ProcessMark& process) override {
+        if (process.id == 0 || process.id > static_cast<unsigned long>(INT_MAX)) return false;  // never one of ours
+        if (kill(static_cast<pid_t>(process.id), 0) != 0) return errno == ESRCH;
+        // a process of that id runs: gone only when it is known to have started at another time
+        const std::optional<unsigned long long> start = StartOf(std::to_string(process.id));
+        return start && StampOf(*start) != process.stamp;
     }
 };
 

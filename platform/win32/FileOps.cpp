@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -45,6 +46,16 @@ FsError FromError(DWORD error) {
 
 FsError Result(BOOL ok) { return ok ? FsError::None : FromError(GetLastError()); }
 
+// The stamp of a process's creation time, in steps of 10 ms; false when it cannot be asked.
+bool StampOf(HANDLE process, unsigned& stamp) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return false;
+    const unsigned long long time = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) |
+                                    created.dwLowDateTime;  // in 100 ns
+    stamp = static_cast<unsigned>(time / 100000 % kStamps);
+    return true;
+}
+
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 HANDLE Handle(FileId file) { return reinterpret_cast<HANDLE>(file); }
@@ -54,10 +65,10 @@ public:
     // The name the file is known by at the end of its links; the path itself when nothing is
     // there yet or the system cannot tell.
     std::u16string ResolveLinks(const std::u16string& path) override {
+        std::u16string final(kLongestPath, u'\0');  // before the handle is open, which a throw would leak
         const HANDLE handle = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return path;
-        std::u16string final(kLongestPath, u'\0');
         const DWORD n = GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(final.data()), kLongestPath,
                                                   VOLUME_NAME_DOS);
         CloseHandle(handle);
@@ -177,21 +188,28 @@ public:
         const HANDLE find = FindFirstFileExW(Wide(pattern), FindExInfoBasic, &entry, FindExSearchNameMatch,
                                              nullptr, 0);
         if (find == INVALID_HANDLE_VALUE) return;
+        const std::unique_ptr<void, BOOL (*)(HANDLE)> closer(find, &FindClose);  // closed if found throws
         do {
             found(std::u16string_view(reinterpret_cast<const char16_t*>(entry.cFileName)));
         } while (FindNextFileW(find, &entry));
-        FindClose(find);
     }
 
-    unsigned long ProcessId() override { return GetCurrentProcessId(); }
+    ProcessMark ThisProcess() override {
+        unsigned stamp = 0;
+        StampOf(GetCurrentProcess(), stamp);
+        return {GetCurrentProcessId(), stamp};
+    }
 
-    bool ProcessGone(unsigned long processId) override {
+    bool ProcessGone(const ProcessMark& mark) override {
         const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                           static_cast<DWORD>(processId));
+                                           static_cast<DWORD>(mark.id));
         if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
-        const bool exited = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        unsigned stamp = 0;
+        // exited, or a later process that was given the same id
+        const bool gone = WaitForSingleObject(process, 0) == WAIT_OBJECT_0 ||
+                          (StampOf(process, stamp) && stamp != mark.stamp);
         CloseHandle(process);
-        return exited;
+        return gone;
     }
 };
 
