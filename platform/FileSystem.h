@@ -21,6 +21,9 @@ enum class FsError {
     NotAFile,      // a folder or another kind of file stands where a file was meant
     NameTooLong,   // the path or one of its names is longer than the system takes
     NotSupported,  // the system offers no such operation here (an unnamed file)
+    LinkLoop,      // symbolic links that lead back to themselves
+    InUse,         // another program holds the file and shares it with none
+    NoReader,      // a pipe that no program reads from
     Other,         // any other failure
 };
 
@@ -57,6 +60,9 @@ public:
     // Opens an unnamed file in folder for writing, which a kill leaves nowhere (Linux O_TMPFILE);
     // NotSupported where the system or the file system has none. mode as for CreateExclusive.
     virtual FsError CreateUnnamed(const std::u16string& folder, unsigned mode, FileId& file) = 0;
+    // Opens path for writing when it is a character device or a pipe (links followed), which is
+    // written straight; NotAFile when something else is there, NotFound when nothing is.
+    virtual FsError OpenStream(const std::u16string& path, FileId& file) = 0;
     // Gives the unnamed file a name; Exists when the name is taken.
     virtual FsError LinkUnnamed(FileId file, const std::u16string& path) = 0;
     // Creates a file at path and opens it for writing; Exists when anything is there. mode: the

@@ -25,12 +25,15 @@ enum class TextEncoding {
 enum class ReadStatus {
     Ok,           // every byte decoded
     NotFound,     // nothing at the path (also: a folder on the way is missing or is a file)
-    IoError,      // the file could not be opened or read whole
+    IoError,      // the file could not be read whole, or opened for a reason not listed here
     BadBytes,     // read whole, but some bytes did not decode; they became U+FFFD
     NotAFile,     // a folder, a FIFO, a device or a socket, links followed: never read
     NoAccess,     // no right to read it
     OutOfMemory,  // too large to hold, or memory ran out while decoding or in the line sink
     NoConverter,  // the ANSI code page's converter cannot be loaded
+    NameTooLong,  // the path or a name in it is longer than the system takes
+    LinkLoop,     // symbolic links that lead back to themselves
+    InUse,        // another program holds the file open and shares it with none (Windows)
 };
 
 // True for the statuses whose lines are there to use: Ok and BadBytes.
@@ -90,17 +93,23 @@ ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, Lin
 // What writing a file came to; on every status but Ok the target is as it was before.
 enum class WriteStatus {
     Ok,           // the target now holds exactly the lines
-    OpenFailed,   // the temporary file could not be created: the folder is missing or is a
-                  // file, the name is too long, or every temporary name was taken
+    OpenFailed,   // the temporary file could not be created: every temporary name was taken, or
+                  // another reason not listed here
     IoError,      // writing, flushing or renaming failed
     NoSpace,      // the disk or the quota is full
     NoAccess,     // no right to create the temporary or to replace the target; read-only media
     NotAFile,     // the target is a folder or another kind of file, which is never replaced
     OutOfMemory,  // memory ran out while encoding
     NoConverter,  // the ANSI code page's converter cannot be loaded
+    NoFolder,     // the target's folder is missing, or a name on the way is a file
+    NameTooLong,  // the path or a name in it is longer than the system takes
+    LinkLoop,     // the target is a symbolic link that leads back to itself: never replaced
+    InUse,        // another program holds the file open and shares it with none (Windows)
+    NoReader,     // a pipe that no program reads from (WriteOutputBytes)
 };
 
-// A few words for a status, for a message that names the file ("not a regular file").
+// A few words for a status, for a message that names the file ("not a regular file"); the one
+// place that words them.
 const char* Reason(ReadStatus status);
 const char* Reason(WriteStatus status);
 
@@ -117,6 +126,15 @@ const char* Reason(WriteStatus status);
 // name tells its process's id and start, so a later process of the same id is not taken for it).
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
                           TextEncoding encoding);
+
+// What is at a path, links followed.
+enum class PathKind {
+    Missing,     // nothing, or a folder on the way is missing or is a file
+    Folder,
+    NotAFolder,  // a file of any kind
+    Unknown,     // the system cannot tell (no right to look, a name too long, a loop of links)
+};
+PathKind KindOf(const std::u16string& path);
 
 // True when a file (not a folder) exists at the path; symbolic links are followed. POSIX asks
 // for a regular file, so a FIFO or a device is no file here either. Not true is not the same as

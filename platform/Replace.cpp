@@ -34,25 +34,28 @@ std::u16string_view KeptPrefix(std::u16string_view name, std::size_t room) {
     return prefix;
 }
 
-WriteStatus CreateFailure(FsError error) {
+// What an error means for the save, where it has words of its own; fallback where it has none.
+WriteStatus Failure(FsError error, WriteStatus fallback) {
     switch (error) {
         case FsError::NoAccess: return WriteStatus::NoAccess;
         case FsError::NoSpace: return WriteStatus::NoSpace;
-        default: return WriteStatus::OpenFailed;  // no folder, a file for a folder, a name too long
+        case FsError::NameTooLong: return WriteStatus::NameTooLong;
+        case FsError::LinkLoop: return WriteStatus::LinkLoop;
+        case FsError::InUse: return WriteStatus::InUse;
+        case FsError::NoReader: return WriteStatus::NoReader;
+        default: return fallback;
     }
 }
 
-WriteStatus WriteFailure(FsError error) {
-    return error == FsError::NoSpace ? WriteStatus::NoSpace : WriteStatus::IoError;
+WriteStatus CreateFailure(FsError error) {
+    if (error == FsError::NotFound) return WriteStatus::NoFolder;  // or a file where a folder was meant
+    return Failure(error, WriteStatus::OpenFailed);
 }
+
+WriteStatus WriteFailure(FsError error) { return Failure(error, WriteStatus::IoError); }
 
 WriteStatus RenameFailure(FsError error) {
-    switch (error) {
-        case FsError::NoAccess: return WriteStatus::NoAccess;
-        case FsError::NoSpace: return WriteStatus::NoSpace;
-        case FsError::NotAFile: return WriteStatus::NotAFile;
-        default: return WriteStatus::IoError;
-    }
+    return error == FsError::NotAFile ? WriteStatus::NotAFile : Failure(error, WriteStatus::IoError);
 }
 
 }  // namespace
@@ -198,8 +201,8 @@ ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
         return;
     }
     const FsError existing = s.fs.PermissionsOf(s.target, s.permissions);
-    if (existing == FsError::NotAFile) {
-        s.status = WriteStatus::NotAFile;
+    if (existing == FsError::NotAFile || existing == FsError::LinkLoop || existing == FsError::NameTooLong) {
+        s.status = RenameFailure(existing);  // a loop of links is never replaced by a file
         return;
     }
     s.keepPermissions = existing == FsError::None;
@@ -270,6 +273,19 @@ WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes)
     if (file.Status() != WriteStatus::Ok) return file.Status();
     if (!file.Write(bytes)) return file.Status();
     return file.Commit();
+}
+
+WriteStatus WriteOutputBytes(const std::u16string& path, std::string_view bytes) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return WriteStatus::OpenFailed;
+    FileSystem& fs = CurrentFileSystem();
+    FileId stream = -1;
+    const FsError opened = fs.OpenStream(path, stream);
+    if (opened == FsError::NotAFile || opened == FsError::NotFound) return ReplaceFileBytes(path, bytes);
+    if (opened != FsError::None) return Failure(opened, WriteStatus::IoError);
+    const FsError written = fs.Write(stream, bytes);
+    const FsError closed = fs.Close(stream);
+    if (written != FsError::None) return WriteFailure(written);
+    return closed == FsError::None ? WriteStatus::Ok : WriteFailure(closed);
 }
 
 }  // namespace platform

@@ -108,6 +108,10 @@ private:
 // left behind.
 WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 
+// Writes bytes as a program's output: straight into a character device or a pipe (a terminal,
+// /dev/null, NUL, /dev/stdout that is a pipe), and into any other path as ReplaceFileBytes does.
+WriteStatus WriteOutputBytes(const std::u16string& path, std::string_view bytes);
+
 // The size of the file at path in bytes, 0 when it cannot be told: a hint for the room a reader
 // reserves before it reads.
 std::uint64_t FileSizeHint(const std::u16string& path);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "gaibu/FileStatus.h"
 #include "gaibu/JwwGaibu.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "velka/Version.h"
@@ -31,9 +34,9 @@ void Print(std::FILE* f, const char* text) {
     std::fflush(f);
 }
 
-// The path as a message shows it.
-void PrintPath(std::FILE* f, const char* what, const std::u16string& path) {
-    std::fprintf(f, "velka-svg: cannot %s %s\n", what, platform::Utf16ToUtf8(path).c_str());
+// What failed, on which path, and why.
+void PrintFailure(std::FILE* f, const char* what, const std::u16string& path, const char* reason) {
+    std::fprintf(f, "velka-svg: cannot %s %s: %s\n", what, platform::Utf16ToUtf8(path).c_str(), reason);
     std::fflush(f);
 }
 
@@ -87,11 +90,13 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
     JwwGaibu::TJGdata jg;
     jg.OpenTempFile(file);
     if (jg.LastReadStatus() != JwwGaibu::TReadStatus::Ok) {  // missing too: there is nothing to draw
-        PrintPath(err, "read", file);
+        PrintFailure(err, "read", file, JwwGaibu::Reason(jg.LastReadStatus()));
         return kFileError;
     }
-    if (!Preview::SaveSvg(svg, Preview::RenderSvg(jg))) {
-        PrintPath(err, "write", svg);
+    // a terminal, /dev/null or a pipe is written straight; a file is replaced whole
+    if (const platform::WriteStatus written = platform::WriteOutputBytes(svg, Preview::RenderSvg(jg));
+        written != platform::WriteStatus::Ok) {
+        PrintFailure(err, "write", svg, platform::Reason(written));
         return kFileError;
     }
     return kDone;

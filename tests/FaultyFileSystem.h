@@ -12,7 +12,7 @@
 namespace testing_support {
 
 enum class Op {
-    None, ResolveLinks, PermissionsOf, CreateUnnamed, LinkUnnamed, CreateExclusive, SetPermissions,
+    None, ResolveLinks, PermissionsOf, OpenStream, CreateUnnamed, LinkUnnamed, CreateExclusive, SetPermissions,
     Write, Flush, Close, RenameOver, Remove, Empty, FlushFolder, ListFolder,
 };
 
@@ -45,6 +45,10 @@ public:
         }
         const platform::FsError fault = Fault(Op::CreateUnnamed, folder);
         return fault != platform::FsError::None ? fault : system_.CreateUnnamed(folder, mode, file);
+    }
+    platform::FsError OpenStream(const std::u16string& path, platform::FileId& file) override {
+        const platform::FsError fault = Fault(Op::OpenStream, path);
+        return fault != platform::FsError::None ? fault : system_.OpenStream(path, file);
     }
     platform::FsError LinkUnnamed(platform::FileId file, const std::u16string& path) override {
         const platform::FsError fault = Fault(Op::LinkUnnamed, path);

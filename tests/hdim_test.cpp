@@ -320,14 +320,41 @@ TEST_F(Hdim, ADirThatIsNoFolderFailsAtOnce) {
     } cases[] = {
         {"a file", file, "not a folder"},
         {"a missing folder", Io() / "missing", "no such folder"},
+#if !defined(_WIN32)
+        {"a missing folder whose name is no UTF-8", Io() / "miss\xFF", "no such folder"},
+#endif
     };
     for (const auto& c : cases) {
         const ProgramRun run = RunRaw({"--dir", c.dir.string()});
-        ExpectOneLineNaming(run, {c.dir.filename().string(), c.reason}, c.what);
+        // the name as far as it is UTF-8, and why
+        ExpectOneLineNaming(run, {c.dir.filename().string().substr(0, 4), ": " + std::string(c.reason)}, c.what);
         EXPECT_EQ(ReadBytes(file), "x") << c.what;
         EXPECT_FALSE(fs::exists(Io() / "missing")) << c.what;
     }
 }
+
+#if !defined(_WIN32)
+TEST_F(Hdim, SaysWhyAPathCannotBeUsed) {
+    // a folder at the system's limit: DIR is there, its files' paths are too long to reach
+    fs::path deep = Files();
+    while (deep.string().size() < 4090) {
+        deep /= std::string(std::min<std::size_t>(200, 4090 - deep.string().size() - 1), 'd');
+        fs::create_directory(deep);
+    }
+    const ProgramRun tooLong = RunRaw({"--dir", deep.string()});
+    ExpectOneLineNaming(tooLong, {"cannot read " + (deep / "JWC_TEMP.TXT").string() + ": name too long",
+                                  "cannot write " + (deep / "hdim.dat").string() + ": name too long"},
+                        "a path too long");
+    // hdim.dat a loop of links: refused, never replaced by a file
+    fs::create_symlink("a", Dat());
+    fs::create_symlink("hdim.dat", Files() / "a");
+    PutExample();
+    const ProgramRun loop = Run({"--cancel"});
+    ExpectOneLineNaming(loop, {"cannot write " + Dat().string() + ": a loop of symbolic links"}, "a loop");
+    EXPECT_TRUE(fs::is_symlink(Dat()));
+    EXPECT_TRUE(fs::is_symlink(Files() / "a"));
+}
+#endif
 
 // Things at the exchange file's path that are no file to read.
 void MakeFolder(const fs::path& p) { fs::create_directory(p); }

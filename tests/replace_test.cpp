@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,7 +109,10 @@ const FaultCase kFaults[] = {
     {"target turned into a folder", Op::RenameOver, FsError::NotAFile, WriteStatus::NotAFile},
     {"no right to create", Op::CreateExclusive, FsError::NoAccess, WriteStatus::NoAccess},
     {"read-only media", Op::CreateExclusive, FsError::NoAccess, WriteStatus::NoAccess},
-    {"folder gone", Op::CreateExclusive, FsError::NotFound, WriteStatus::OpenFailed},
+    {"folder gone", Op::CreateExclusive, FsError::NotFound, WriteStatus::NoFolder},
+    {"name too long at the create", Op::CreateExclusive, FsError::NameTooLong, WriteStatus::NameTooLong},
+    {"file in use at the rename", Op::RenameOver, FsError::InUse, WriteStatus::InUse},
+    {"a loop of links at the rename", Op::RenameOver, FsError::LinkLoop, WriteStatus::LinkLoop},
     {"full disk at the create", Op::CreateExclusive, FsError::NoSpace, WriteStatus::NoSpace},
     {"every temporary name taken", Op::CreateExclusive, FsError::Exists, WriteStatus::OpenFailed},
     // these still replace the target
@@ -211,6 +215,113 @@ TEST_F(Replace, FlushesTheFileBeforeAndTheFolderAfterTheRename) {
     }
 }
 
+// ---- what a failed save is called: each its own status, and nothing left beside the target
+
+struct NamedFailure {
+    const char* name;
+    std::u16string (*make)(const TempDir& dir);  // builds it and gives the path to save to
+    WriteStatus status;
+};
+
+const NamedFailure kNamedFailures[] = {
+    {"a name too long", [](const TempDir& dir) { return dir.File(std::u16string(300, u'n')); },
+     WriteStatus::NameTooLong},
+    {"a path too long", [](const TempDir& dir) {
+         std::u16string path = dir.File(u"");
+         while (path.size() < 40000) path += std::u16string(200, u'd') + u"/";
+         return path + u"hdim.dat";
+     }, WriteStatus::NameTooLong},
+    {"a missing folder", [](const TempDir& dir) { return dir.File(u"missing/hdim.dat"); }, WriteStatus::NoFolder},
+#ifndef _WIN32
+    {"a missing folder whose name is no UTF-8", [](const TempDir& dir) {
+         return dir.File(u"") + platform::PathFromBytes("miss\xFF") + u"/hdim.dat";
+     }, WriteStatus::NoFolder},
+    {"a loop of links", [](const TempDir& dir) {  // never replaced by a file
+         std::filesystem::create_symlink("a", dir.Native(u"hdim.dat"));
+         std::filesystem::create_symlink("hdim.dat", dir.Native(u"a"));
+         return dir.File(u"hdim.dat");
+     }, WriteStatus::LinkLoop},
+    {"a device, which a save never writes into", [](const TempDir&) { return std::u16string(u"/dev/null"); },
+     WriteStatus::NotAFile},
+#endif
+};
+
+TEST(ReplaceFailures, AreNamedForWhatWentWrong) {
+    for (const NamedFailure& c : kNamedFailures) {
+        TempDir dir;
+        const std::u16string path = c.make(dir);
+        const std::vector<std::string> before = Listing(dir.Path());
+        EXPECT_EQ(platform::WriteTextFile(path, NewLines(), platform::TextEncoding::Utf8), c.status) << c.name;
+        EXPECT_EQ(Listing(dir.Path()), before) << c.name;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            // links stay links
+            EXPECT_NE(entry.symlink_status().type(), std::filesystem::file_type::regular) << c.name;
+        }
+    }
+}
+
+// ---- output that goes straight into a device or a pipe
+
+TEST(OutputBytes, GoStraightIntoADeviceAndReplaceAFile) {
+    TempDir dir;
+#ifdef _WIN32
+    EXPECT_EQ(platform::WriteOutputBytes(u"NUL", "<svg/>"), WriteStatus::Ok);
+#else
+    EXPECT_EQ(platform::WriteOutputBytes(u"/dev/null", "<svg/>"), WriteStatus::Ok);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+#endif
+    const std::u16string file = dir.File(u"o.svg");
+    WriteBytes(file, "old");
+    EXPECT_EQ(platform::WriteOutputBytes(file, "<svg/>"), WriteStatus::Ok);
+    EXPECT_EQ(ReadBytes(file), "<svg/>");
+    EXPECT_EQ(platform::WriteOutputBytes(dir.File(u"new.svg"), "<svg/>"), WriteStatus::Ok);
+    EXPECT_EQ(ReadBytes(dir.File(u"new.svg")), "<svg/>");
+    EXPECT_EQ(platform::WriteOutputBytes(dir.File(u"missing/o.svg"), "<svg/>"), WriteStatus::NoFolder);
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"new.svg", "o.svg"}));
+}
+
+#ifndef _WIN32
+TEST(OutputBytes, GoIntoAPipeThatIsReadAndFailAtOnceWithoutAReader) {
+    TempDir dir;
+    const std::filesystem::path fifo = dir.Native(u"fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(platform::WriteOutputBytes(fifo.u16string(), "<svg/>"), WriteStatus::NoReader);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(platform::WriteOutputBytes(fifo.u16string(), "<svg/>"), WriteStatus::Ok);
+    char got[16] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 6);
+    EXPECT_EQ(std::string(got), "<svg/>");
+    close(reader);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"fifo"});
+}
+#endif
+
+#ifdef _WIN32
+// Another program's handle on the file, shared with none, for the life of the object.
+class HeldOpen {
+public:
+    explicit HeldOpen(const std::u16string& path)
+        : handle_(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldOpen() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+TEST_F(Replace, AFileInUseIsNamedAndNothingIsLeftBeside) {
+    const HeldOpen held(target_);
+    ASSERT_TRUE(held.Valid());
+    EXPECT_EQ(platform::ReadTextFile(target_).status, platform::ReadStatus::InUse);
+    EXPECT_EQ(platform::WriteTextFile(target_, NewLines(), platform::TextEncoding::Utf8), WriteStatus::InUse);
+    EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+#endif
+
 // ---- the temporary's name
 
 const std::u16string_view kNames[] = {
@@ -266,7 +377,7 @@ TEST(TemporaryNames, NoOtherFileIsTakenForOne) {
     EXPECT_TRUE(platform::TemporaryOwner(u"JWC_TE~0qglj", u"JWC_TEMP.TXT", owner));
     EXPECT_EQ(owner.stamp, 26u * 36 + 16);         // "qg" in base 36
     EXPECT_EQ(owner.id, 21ul * 36 + 19);           // "lj"
-    EXPECT_TRUE(platform::TemporaryOwner(u"JW~0qglj1", u"JWC_TEMP.TXT"sv.substr(0, 9), owner));
+    EXPECT_TRUE(platform::TemporaryOwner(u"ab~0qglj1", u"abcdefghi", owner));  // a name of nine
     EXPECT_EQ(owner.id, (21ul * 36 + 19) * 36 + 1);
 }
 
@@ -289,7 +400,7 @@ TEST_F(Replace, FitsWhereverTheTargetFits) {
     tight.unnamed = false;
     tight.longestPath = target_.size() - 1;
     UsingFileSystem using_(tight);
-    EXPECT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::OpenFailed);
+    EXPECT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::NameTooLong);
     EXPECT_EQ(ReadBytes(target_), kOld);
 }
 

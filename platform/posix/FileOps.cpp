@@ -36,6 +36,10 @@ FsError FromErrno(int error) {
         case EISDIR: return FsError::NotAFile;
         case ENAMETOOLONG: return FsError::NameTooLong;
         case EOPNOTSUPP: return FsError::NotSupported;
+        case ELOOP: return FsError::LinkLoop;
+        case ETXTBSY: return FsError::InUse;
+        case ENXIO:  // a FIFO opened without waiting, with no reader
+        case EPIPE: return FsError::NoReader;
         default: return FsError::Other;
     }
 }
@@ -119,6 +123,25 @@ public:
         (void)folder, (void)mode, (void)file;
         return FsError::NotSupported;
 #endif
+    }
+
+    FsError OpenStream(const std::u16string& path, FileId& file) override {
+        std::string native;
+        if (!PathToBytes(path, native)) return FsError::NotFound;
+        struct stat info {};
+        if (stat(native.c_str(), &info) != 0) return errno == ENOENT ? FsError::NotFound : FromErrno(errno);
+        if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) return FsError::NotAFile;
+        // O_NONBLOCK: a FIFO without a reader fails at once instead of holding the open
+        const int fd = open(native.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return FromErrno(errno);
+        if (fstat(fd, &info) != 0 || (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode))) {
+            close(fd);
+            return FsError::NotAFile;  // something else took its place: replaced as a file
+        }
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // then writes wait for the reader
+        file = fd;
+        return FsError::None;
     }
 
     FsError LinkUnnamed(FileId file, const std::u16string& path) override {

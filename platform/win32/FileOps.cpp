@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/PathLimits.h"
+
 namespace platform {
 
 namespace {
@@ -40,11 +42,24 @@ FsError FromError(DWORD error) {
         case ERROR_FILENAME_EXCED_RANGE:
         case ERROR_BUFFER_OVERFLOW: return FsError::NameTooLong;
         case ERROR_NOT_SUPPORTED: return FsError::NotSupported;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return FsError::InUse;
+        case ERROR_CANT_RESOLVE_FILENAME: return FsError::LinkLoop;
+        case ERROR_NO_DATA:
+        case ERROR_BROKEN_PIPE:
+        case ERROR_PIPE_NOT_CONNECTED: return FsError::NoReader;
         default: return FsError::Other;
     }
 }
 
 FsError Result(BOOL ok) { return ok ? FsError::None : FromError(GetLastError()); }
+
+// What a failed call on path means; a path that is not found because it is longer than Windows
+// takes is NameTooLong (Wine says "not found" for such a name).
+FsError PathError(const std::u16string& path, DWORD error) {
+    const FsError result = FromError(error);
+    return result == FsError::NotFound && PathTooLong(path) ? FsError::NameTooLong : result;
+}
 
 // The stamp of a process's creation time, in steps of 10 ms; false when it cannot be asked.
 bool StampOf(HANDLE process, unsigned& stamp) {
@@ -84,7 +99,7 @@ public:
     // and the new file then has what its folder gives it.
     FsError PermissionsOf(const std::u16string& path, FilePermissions& permissions) override {
         const DWORD attributes = GetFileAttributesW(Wide(path));
-        if (attributes == INVALID_FILE_ATTRIBUTES) return FromError(GetLastError());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return PathError(path, GetLastError());
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FsError::NotAFile;
         permissions.attributes = attributes & kKeptAttributes;
         permissions.security.clear();
@@ -102,12 +117,29 @@ public:
 
     FsError CreateUnnamed(const std::u16string&, unsigned, FileId&) override { return FsError::NotSupported; }
 
+    FsError OpenStream(const std::u16string& path, FileId& file) override {
+        const HANDLE handle = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_PIPE_BUSY || error == ERROR_NO_DATA) return FromError(error);  // a pipe, not ready
+            return FsError::NotFound;  // no device or pipe: the replace finds out what is there
+        }
+        const DWORD type = GetFileType(handle);
+        if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {
+            CloseHandle(handle);
+            return FsError::NotAFile;
+        }
+        file = reinterpret_cast<FileId>(handle);
+        return FsError::None;
+    }
+
     FsError LinkUnnamed(FileId, const std::u16string&) override { return FsError::NotSupported; }
 
     FsError CreateExclusive(const std::u16string& path, unsigned, FileId& file) override {
         const HANDLE handle =
             CreateFileW(Wide(path), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return FromError(GetLastError());
+        if (handle == INVALID_HANDLE_VALUE) return PathError(path, GetLastError());
         file = reinterpret_cast<FileId>(handle);
         return FsError::None;
     }
@@ -147,7 +179,17 @@ public:
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             return FsError::NoAccess;
         }
-        return Result(MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        if (MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FsError::None;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED) return FromError(error);
+        // refused: the target held open by a program that shares it with none is "in use"
+        const HANDLE probe = CreateFileW(Wide(to), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+            return FsError::NoAccess;
+        }
+        return GetLastError() == ERROR_SHARING_VIOLATION ? FsError::InUse : FsError::NoAccess;
     }
 
     FsError Remove(const std::u16string& path) override { return Result(DeleteFileW(Wide(path))); }

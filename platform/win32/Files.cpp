@@ -12,6 +12,7 @@
 #include "platform/AsciiRuns.h"
 #include "platform/TextFile.h"
 #include "platform/Utf.h"
+#include "platform/win32/PathLimits.h"
 
 namespace platform {
 
@@ -193,8 +194,11 @@ ReadStatus OpenForReading(const std::u16string& path, FileHandle& handle) {
             case ERROR_FILE_NOT_FOUND:
             case ERROR_PATH_NOT_FOUND:
             case ERROR_INVALID_NAME:
-            case ERROR_BAD_NETPATH:
-            case ERROR_FILENAME_EXCED_RANGE: return ReadStatus::NotFound;
+            case ERROR_BAD_NETPATH: return PathTooLong(path) ? ReadStatus::NameTooLong : ReadStatus::NotFound;
+            case ERROR_FILENAME_EXCED_RANGE: return ReadStatus::NameTooLong;
+            case ERROR_CANT_RESOLVE_FILENAME: return ReadStatus::LinkLoop;
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION: return ReadStatus::InUse;
             case ERROR_ACCESS_DENIED: return ReadStatus::NoAccess;
             case ERROR_NOT_ENOUGH_MEMORY:
             case ERROR_OUTOFMEMORY: return ReadStatus::OutOfMemory;
@@ -241,6 +245,17 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
 }
 
 void AdviseLargeBlock(void*, std::size_t) {}  // Windows gives large pages only to privileged programs
+
+PathKind KindOf(const std::u16string& path) {
+    if (!ValidPath(path)) return PathKind::Missing;
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool missing = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !PathTooLong(path);
+        return missing ? PathKind::Missing : PathKind::Unknown;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::NotAFolder;
+}
 
 bool FileExists(const std::u16string& path) {
     if (!ValidPath(path)) return false;
