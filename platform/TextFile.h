@@ -72,7 +72,8 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // Ok once the file is open; NotFound or IoError as ReadFileBytes gives them.
+    // Ok once the file is open; NotFound or IoError as ReadFileBytes gives them; after a failed
+    // Read, why it failed (IoError, or InUse for a part that another program locked).
     ReadStatus Status() const;
     // Reads up to size bytes into out and sets got to their count, 0 at the end; false on a failure.
     bool Read(char* out, std::size_t size, std::size_t& got);

@@ -298,12 +298,20 @@ TEST(OutputBytes, GoIntoAPipeThatIsReadAndFailAtOnceWithoutAReader) {
 #endif
 
 #ifdef _WIN32
-// Another program's handle on the file, shared with none, for the life of the object.
+// Another program's hold on the file for the life of the object: a handle shared with none, or
+// one shared with all that locks the whole file.
 class HeldOpen {
 public:
-    explicit HeldOpen(const std::u16string& path)
-        : handle_(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    HeldOpen(const std::u16string& path, bool lock)
+        : handle_(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ | GENERIC_WRITE,
+                              lock ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        OVERLAPPED whole{};
+        if (lock && Valid() && !LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+            CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
+        }
+    }
     ~HeldOpen() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     }
@@ -314,11 +322,19 @@ private:
 };
 
 TEST_F(Replace, AFileInUseIsNamedAndNothingIsLeftBeside) {
-    const HeldOpen held(target_);
-    ASSERT_TRUE(held.Valid());
-    EXPECT_EQ(platform::ReadTextFile(target_).status, platform::ReadStatus::InUse);
-    EXPECT_EQ(platform::WriteTextFile(target_, NewLines(), platform::TextEncoding::Utf8), WriteStatus::InUse);
-    EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+    for (bool lock : {false, true}) {
+        {
+            const HeldOpen held(target_, lock);
+            ASSERT_TRUE(held.Valid()) << lock;
+            if (!lock) {  // Wine lets a locked file be read through another handle
+                EXPECT_EQ(platform::ReadTextFile(target_).status, platform::ReadStatus::InUse);
+            }
+            EXPECT_EQ(platform::WriteTextFile(target_, NewLines(), platform::TextEncoding::Utf8), WriteStatus::InUse)
+                << lock;
+            EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << lock;
+        }
+        EXPECT_EQ(ReadBytes(target_), kOld) << lock;
+    }
 }
 #endif
 

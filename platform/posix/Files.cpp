@@ -281,7 +281,10 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
             got = static_cast<std::size_t>(n);
             return true;
         }
-        if (errno != EINTR) return false;
+        if (errno != EINTR) {
+            state_->status = ReadStatus::IoError;
+            return false;
+        }
     }
 }
 

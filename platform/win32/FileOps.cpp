@@ -182,14 +182,20 @@ public:
         if (MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FsError::None;
         const DWORD error = GetLastError();
         if (error != ERROR_ACCESS_DENIED) return FromError(error);
-        // refused: the target held open by a program that shares it with none is "in use"
-        const HANDLE probe = CreateFileW(Wide(to), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (probe != INVALID_HANDLE_VALUE) {
-            CloseHandle(probe);
-            return FsError::NoAccess;
+        // refused: a target that another program holds open sharing it with none, or has locked,
+        // is "in use"
+        const HANDLE probe = CreateFileW(Wide(to), GENERIC_READ | DELETE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) {
+            return GetLastError() == ERROR_SHARING_VIOLATION ? FsError::InUse : FsError::NoAccess;
         }
-        return GetLastError() == ERROR_SHARING_VIOLATION ? FsError::InUse : FsError::NoAccess;
+        OVERLAPPED whole{};
+        const bool locked = !LockFileEx(probe, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                                        MAXDWORD, &whole);
+        if (!locked) UnlockFileEx(probe, 0, MAXDWORD, MAXDWORD, &whole);
+        CloseHandle(probe);
+        return locked ? FsError::InUse : FsError::NoAccess;
     }
 
     FsError Remove(const std::u16string& path) override { return Result(DeleteFileW(Wide(path))); }

@@ -215,7 +215,8 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     FileHandle handle(INVALID_HANDLE_VALUE);
     if (const ReadStatus opened = OpenForReading(path, handle); opened != ReadStatus::Ok) return opened;
     try {
-        return ReadAll(handle.Get(), bytes) ? ReadStatus::Ok : ReadStatus::IoError;
+        if (ReadAll(handle.Get(), bytes)) return ReadStatus::Ok;
+        return GetLastError() == ERROR_LOCK_VIOLATION ? ReadStatus::InUse : ReadStatus::IoError;
     } catch (const std::bad_alloc&) {
         return ReadStatus::OutOfMemory;  // too large to hold
     }
@@ -239,7 +240,10 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
     if (state_->status != ReadStatus::Ok) return false;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kIoChunk));
     DWORD n = 0;
-    if (!ReadFile(state_->file.Get(), out, want, &n, nullptr)) return false;
+    if (!ReadFile(state_->file.Get(), out, want, &n, nullptr)) {
+        state_->status = GetLastError() == ERROR_LOCK_VIOLATION ? ReadStatus::InUse : ReadStatus::IoError;
+        return false;
+    }
     got = n;
     return true;
 }
