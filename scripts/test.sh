@@ -38,7 +38,7 @@ bash scripts/preview-test.sh build/native build/mingw
 
 step "velka-svg killed while it replaces its picture: the old or the new one is there, natively and under Wine"
 bash scripts/kill-test.sh build/native/velka-svg
-bash scripts/kill-test.sh build/mingw/velka-svg.exe
+bash scripts/kill-test.sh build/mingw/velka-svg.exe 200
 wineserver -k 2>/dev/null || true
 
 step "Velka.exe in a real window under Wine"
