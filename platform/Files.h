@@ -33,7 +33,7 @@ enum class ReadStatus {
     NoConverter,  // the ANSI code page's converter cannot be loaded
     NameTooLong,  // the path or a name in it is longer than the system takes
     LinkLoop,     // symbolic links that lead back to themselves
-    InUse,        // another program holds the file open and shares it with none (Windows)
+    InUse,        // another program holds the file open and shares it with none, or locked it
 };
 
 // True for the statuses whose lines are there to use: Ok and BadBytes.
@@ -104,7 +104,7 @@ enum class WriteStatus {
     NoFolder,     // the target's folder is missing, or a name on the way is a file
     NameTooLong,  // the path or a name in it is longer than the system takes
     LinkLoop,     // the target is a symbolic link that leads back to itself: never replaced
-    InUse,        // another program holds the file open and shares it with none (Windows)
+    InUse,        // another program holds the file open and shares it with none, or locked it
     NoReader,     // a pipe that no program reads from (WriteOutputBytes)
 };
 

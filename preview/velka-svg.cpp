@@ -24,10 +24,11 @@ constexpr const char* kUsage =
     "       velka-svg --help | --version\n"
     "Draws what the host will draw from the exchange file FILE, as the host wrote it or as a\n"
     "tool wrote it, into an SVG picture.\n"
-    "  -o OUT.svg  the picture's file; without it, FILE with the extension .svg\n"
+    "  -o OUT.svg  the picture's file; without it, FILE with the extension .svg; a terminal,\n"
+    "              /dev/null or a pipe (such as /dev/stdout) is written straight\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 64 bad usage.\n";
+    "Exit status: 0 done, 1 a file could not be read or written (the line says why), 64 bad usage.\n";
 
 void Print(std::FILE* f, const char* text) {
     std::fputs(text, f);
