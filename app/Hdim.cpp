@@ -170,13 +170,11 @@ const char* DrawPicture(const Options& opt, const std::optional<Preview::RunPict
 
 // Why DIR cannot hold the files, or nullptr when it is a folder or the run should find out.
 const char* FolderProblem(const std::u16string& dir) {
-    try {
-        std::error_code ec;
-        const std::filesystem::file_status st = std::filesystem::status(std::filesystem::path(dir), ec);
-        if (st.type() == std::filesystem::file_type::not_found) return "no such folder";
-        if (!ec && st.type() != std::filesystem::file_type::directory) return "not a folder";
-    } catch (const std::exception&) {
-        // a name the standard library cannot convert: the platform's file calls report it
+    switch (platform::KindOf(dir)) {  // any name, also one that is not UTF-8
+        case platform::PathKind::Missing: return "no such folder";
+        case platform::PathKind::NotAFolder: return "not a folder";
+        case platform::PathKind::Folder:
+        case platform::PathKind::Unknown: return nullptr;
     }
     return nullptr;
 }

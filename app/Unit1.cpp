@@ -6,6 +6,7 @@
 
 #include "app/Construction.h"
 #include "gaibu/Rules.h"
+#include "platform/Files.h"
 #include "platform/Process.h"
 #include "util/MyFunc.h"
 
@@ -174,6 +175,8 @@ void TForm1::FormClose() {
         } catch (const std::bad_alloc&) {
             ExchangeSave = JwwGaibu::TSaveStatus::OutOfMemory;  // nothing saved: the file stays as it was
         }
+    } else {
+        platform::RemoveLeftoverTemporaries(ExchangeFile());  // as a save would: killed runs' temporaries
     }
     JG.reset();  // commands still queued go with it
     SaveDatFile();

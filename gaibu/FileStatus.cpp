@@ -12,6 +12,9 @@ TReadStatus ReadStatusOf(platform::ReadStatus status) {
         case platform::ReadStatus::NoAccess: return TReadStatus::NoAccess;
         case platform::ReadStatus::OutOfMemory: return TReadStatus::OutOfMemory;
         case platform::ReadStatus::NoConverter: return TReadStatus::NoConverter;
+        case platform::ReadStatus::NameTooLong: return TReadStatus::NameTooLong;
+        case platform::ReadStatus::LinkLoop: return TReadStatus::LinkLoop;
+        case platform::ReadStatus::InUse: return TReadStatus::InUse;
     }
     return TReadStatus::IoError;
 }
@@ -26,6 +29,11 @@ TSaveStatus SaveStatusOf(platform::WriteStatus status) {
         case platform::WriteStatus::NotAFile: return TSaveStatus::NotAFile;
         case platform::WriteStatus::OutOfMemory: return TSaveStatus::OutOfMemory;
         case platform::WriteStatus::NoConverter: return TSaveStatus::NoConverter;
+        case platform::WriteStatus::NoFolder: return TSaveStatus::NoFolder;
+        case platform::WriteStatus::NameTooLong: return TSaveStatus::NameTooLong;
+        case platform::WriteStatus::LinkLoop: return TSaveStatus::LinkLoop;
+        case platform::WriteStatus::InUse: return TSaveStatus::InUse;
+        case platform::WriteStatus::NoReader: return TSaveStatus::IoError;  // never a file's save
     }
     return TSaveStatus::IoError;
 }
@@ -40,6 +48,9 @@ const char* Reason(TReadStatus status) {
         case TReadStatus::NoAccess: return platform::Reason(ReadStatus::NoAccess);
         case TReadStatus::OutOfMemory: return platform::Reason(ReadStatus::OutOfMemory);
         case TReadStatus::NoConverter: return platform::Reason(ReadStatus::NoConverter);
+        case TReadStatus::NameTooLong: return platform::Reason(ReadStatus::NameTooLong);
+        case TReadStatus::LinkLoop: return platform::Reason(ReadStatus::LinkLoop);
+        case TReadStatus::InUse: return platform::Reason(ReadStatus::InUse);
     }
     return "cannot be read";
 }
@@ -56,6 +67,10 @@ const char* Reason(TSaveStatus status) {
         case TSaveStatus::NotAFile: return platform::Reason(WriteStatus::NotAFile);
         case TSaveStatus::OutOfMemory: return platform::Reason(WriteStatus::OutOfMemory);
         case TSaveStatus::NoConverter: return platform::Reason(WriteStatus::NoConverter);
+        case TSaveStatus::NoFolder: return platform::Reason(WriteStatus::NoFolder);
+        case TSaveStatus::NameTooLong: return platform::Reason(WriteStatus::NameTooLong);
+        case TSaveStatus::LinkLoop: return platform::Reason(WriteStatus::LinkLoop);
+        case TSaveStatus::InUse: return platform::Reason(WriteStatus::InUse);
     }
     return "cannot be written";
 }

@@ -224,20 +224,28 @@ enum class TReadStatus {
     NoAccess,     // no right to read it
     OutOfMemory,  // too large to hold, or memory ran out while reading
     NoConverter,  // the ANSI code page's converter cannot be loaded
+    NameTooLong,  // the path is longer than the system takes: what is there cannot be told
+    LinkLoop,     // symbolic links that lead back to themselves
+    InUse,        // another program holds the file and shares it with none
 };
 
 // How the last SaveTempFile went (an addition beyond the host's interface, as TReadStatus).
-// On a failure the file of that name is deleted, so the host never reads its selection back.
+// On a failure the file of that name is deleted (emptied in place where it cannot be deleted),
+// so the host never reads its selection back.
 enum class TSaveStatus {
     NotSaved,     // no save yet
     Ok,           // the file holds the queue
-    OpenFailed,   // no file could be created there: no such folder, a name too long
+    OpenFailed,   // no file could be created there, for a reason not listed here
     IoError,      // writing, flushing or renaming failed
     NoSpace,      // the disk or the quota is full
     NoAccess,     // no right to write there
     NotAFile,     // the target is a folder or another kind of file
     OutOfMemory,  // memory ran out while encoding
     NoConverter,  // the ANSI code page's converter cannot be loaded
+    NoFolder,     // the file's folder is missing
+    NameTooLong,  // the path is longer than the system takes
+    LinkLoop,     // the path is a symbolic link that leads back to itself: never replaced
+    InUse,        // another program holds the file and shares it with none
 };
 
 // The exchange object: the host's drawing data as read, the command queue, and the builder.

@@ -84,8 +84,9 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     const auto encoding = MojiCode ? platform::TextEncoding::Utf8 : platform::TextEncoding::Ansi;
     lastSave_ = SaveStatusOf(platform::WriteTextFile(fn, lines, encoding));
     if (lastSave_ == TSaveStatus::Ok) return false;
-    // the host must not read its own selection back as commands; a failed delete is ignored
-    if (MyFunc::FileExist(fn)) MyFunc::FileDel(fn);
+    // the host must not read its own selection back as commands: the file goes, or is emptied
+    // where it cannot go; nothing more can be done when neither works
+    platform::DiscardFile(fn);
     return false;
 }
 

@@ -25,12 +25,15 @@ enum class TextEncoding {
 enum class ReadStatus {
     Ok,           // every byte decoded
     NotFound,     // nothing at the path (also: a folder on the way is missing or is a file)
-    IoError,      // the file could not be opened or read whole
+    IoError,      // the file could not be read whole, or opened for a reason not listed here
     BadBytes,     // read whole, but some bytes did not decode; they became U+FFFD
     NotAFile,     // a folder, a FIFO, a device or a socket, links followed: never read
     NoAccess,     // no right to read it
     OutOfMemory,  // too large to hold, or memory ran out while decoding or in the line sink
     NoConverter,  // the ANSI code page's converter cannot be loaded
+    NameTooLong,  // the path or a name in it is longer than the system takes
+    LinkLoop,     // symbolic links that lead back to themselves
+    InUse,        // another program holds the file open and shares it with none, or locked it
 };
 
 // True for the statuses whose lines are there to use: Ok and BadBytes.
@@ -90,17 +93,23 @@ ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, Lin
 // What writing a file came to; on every status but Ok the target is as it was before.
 enum class WriteStatus {
     Ok,           // the target now holds exactly the lines
-    OpenFailed,   // the temporary file could not be created: the folder is missing or is a
-                  // file, the name is too long, or every temporary name was taken
+    OpenFailed,   // the temporary file could not be created: every temporary name was taken, or
+                  // another reason not listed here
     IoError,      // writing, flushing or renaming failed
     NoSpace,      // the disk or the quota is full
     NoAccess,     // no right to create the temporary or to replace the target; read-only media
     NotAFile,     // the target is a folder or another kind of file, which is never replaced
     OutOfMemory,  // memory ran out while encoding
     NoConverter,  // the ANSI code page's converter cannot be loaded
+    NoFolder,     // the target's folder is missing, or a name on the way is a file
+    NameTooLong,  // the path or a name in it is longer than the system takes
+    LinkLoop,     // the target is a symbolic link that leads back to itself: never replaced
+    InUse,        // another program holds the file open and shares it with none, or locked it
+    NoReader,     // a pipe that no program reads from (WriteOutputBytes)
 };
 
-// A few words for a status, for a message that names the file ("not a regular file").
+// A few words for a status, for a message that names the file ("not a regular file"); the one
+// place that words them.
 const char* Reason(ReadStatus status);
 const char* Reason(WriteStatus status);
 
@@ -110,11 +119,22 @@ const char* Reason(WriteStatus status);
 // flushed and renamed over it, then (POSIX) the folder flushed. A symbolic link is kept and its
 // target replaced. The new file keeps the old one's permissions: POSIX permission bits (and its
 // group where the user can keep it; otherwise the group's bits are cleared); on Windows the
-// old file's ACL and attributes (ReplaceFileW). A new file gets what the system gives a fresh
-// one. Where Linux offers unnamed files (O_TMPFILE) a killed save leaves nothing behind;
-// elsewhere the next save of the same target removes temporaries of runs that are gone.
+// old file's ACL and attributes, given to the temporary before one rename puts it in the old
+// file's place. A new file gets what the system gives a fresh one. Where Linux offers unnamed
+// files (O_TMPFILE) a killed save leaves nothing behind but at the rename; elsewhere, and then,
+// the next save of the same target removes temporaries of processes that are gone (a temporary's
+// name tells its process's id and start, so a later process of the same id is not taken for it).
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,
                           TextEncoding encoding);
+
+// What is at a path, links followed.
+enum class PathKind {
+    Missing,     // nothing, or a folder on the way is missing or is a file
+    Folder,
+    NotAFolder,  // a file of any kind
+    Unknown,     // the system cannot tell (no right to look, a name too long, a loop of links)
+};
+PathKind KindOf(const std::u16string& path);
 
 // True when a file (not a folder) exists at the path; symbolic links are followed. POSIX asks
 // for a regular file, so a FIFO or a device is no file here either. Not true is not the same as
@@ -129,6 +149,17 @@ bool DeleteFile(const std::u16string& path);
 // when both name one entry of one folder (the name's letter case aside on Windows), so that a
 // file one of them creates is the other's too; false when only one of them is there.
 bool SameFile(const std::u16string& a, const std::u16string& b);
+
+// For a file that must not be read again (the exchange file after a failed save): deletes it,
+// or where it cannot be deleted empties it in place (on Windows also a read-only one, which
+// stays read-only). True when nothing is at the path or the file is now empty; false when the
+// file keeps its bytes, and for a folder or any other kind of file, which is left alone.
+bool DiscardFile(const std::u16string& path);
+
+// Removes the temporaries that saves of path left beside it in processes now gone (killed during
+// the save), as every save of path does first: for a run that does not save path this time.
+// Throws nothing.
+void RemoveLeftoverTemporaries(const std::u16string& path);
 
 // The code page for files without a byte-order mark. Windows: the system's ANSI
 // code page; POSIX: 932, the code page the host writes on a Japanese system.

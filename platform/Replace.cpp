@@ -3,6 +3,7 @@
 // old file's permissions, renamed over the target, the folder flushed; removed on any failure.
 #include "platform/FileSystem.h"
 
+#include <new>
 #include <vector>
 
 #include "platform/TextFile.h"
@@ -33,25 +34,28 @@ std::u16string_view KeptPrefix(std::u16string_view name, std::size_t room) {
     return prefix;
 }
 
-WriteStatus CreateFailure(FsError error) {
+// What an error means for the save, where it has words of its own; fallback where it has none.
+WriteStatus Failure(FsError error, WriteStatus fallback) {
     switch (error) {
         case FsError::NoAccess: return WriteStatus::NoAccess;
         case FsError::NoSpace: return WriteStatus::NoSpace;
-        default: return WriteStatus::OpenFailed;  // no folder, a file for a folder, a name too long
+        case FsError::NameTooLong: return WriteStatus::NameTooLong;
+        case FsError::LinkLoop: return WriteStatus::LinkLoop;
+        case FsError::InUse: return WriteStatus::InUse;
+        case FsError::NoReader: return WriteStatus::NoReader;
+        default: return fallback;
     }
 }
 
-WriteStatus WriteFailure(FsError error) {
-    return error == FsError::NoSpace ? WriteStatus::NoSpace : WriteStatus::IoError;
+WriteStatus CreateFailure(FsError error) {
+    if (error == FsError::NotFound) return WriteStatus::NoFolder;  // or a file where a folder was meant
+    return Failure(error, WriteStatus::OpenFailed);
 }
+
+WriteStatus WriteFailure(FsError error) { return Failure(error, WriteStatus::IoError); }
 
 WriteStatus RenameFailure(FsError error) {
-    switch (error) {
-        case FsError::NoAccess: return WriteStatus::NoAccess;
-        case FsError::NoSpace: return WriteStatus::NoSpace;
-        case FsError::NotAFile: return WriteStatus::NotAFile;
-        default: return WriteStatus::IoError;
-    }
+    return error == FsError::NotAFile ? WriteStatus::NotAFile : Failure(error, WriteStatus::IoError);
 }
 
 }  // namespace
@@ -60,36 +64,38 @@ FileSystem& CurrentFileSystem() { return testFileSystem != nullptr ? *testFileSy
 
 void SetFileSystem(FileSystem* fileSystem) { testFileSystem = fileSystem; }
 
-// "~", the attempt's digit and the process id in base 36 take the name's last units; a name
-// too short for them gets "~" and the digit only (or the digit alone), which no later save
-// can tell the owner of.
-std::u16string TemporaryName(std::u16string_view name, unsigned long processId, unsigned number) {
+// "~", the attempt's digit, the stamp's two digits and the process id in base 36 take the name's
+// last units; a name too short for them gets "~" and the digit only (or the digit alone), which
+// no later save can tell the owner of.
+std::u16string TemporaryName(std::u16string_view name, const ProcessMark& process, unsigned number) {
     std::u16string tag = u"~";
     tag += kDigits[number % 36];
-    tag += Base36(processId);
+    tag += kDigits[process.stamp / 36 % 36];
+    tag += kDigits[process.stamp % 36];
+    tag += Base36(process.id);
     if (tag.size() > name.size()) tag.resize(name.size() >= 2 ? 2 : 0);
     if (tag.empty()) return std::u16string(1, kDigits[number % 36]);
     std::u16string temporary(KeptPrefix(name, name.size() - tag.size()));
     return temporary + tag;
 }
 
-bool TemporaryOwner(std::u16string_view entry, std::u16string_view name, unsigned long& processId) {
+bool TemporaryOwner(std::u16string_view entry, std::u16string_view name, ProcessMark& process) {
     const std::size_t tilde = entry.rfind(u'~');
-    if (tilde == std::u16string_view::npos || entry.size() - tilde < 3 || entry.size() - tilde > 16) return false;
-    unsigned long id = 0;
-    for (std::size_t i = tilde + 2; i < entry.size(); ++i) {
-        const char16_t c = entry[i];
-        const int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'z' ? c - u'a' + 10 : -1;
-        if (digit < 0 || id > (~0ul - static_cast<unsigned long>(digit)) / 36) return false;
-        id = id * 36 + static_cast<unsigned long>(digit);
-    }
-    const char16_t n = entry[tilde + 1];
+    if (tilde == std::u16string_view::npos || entry.size() - tilde < 5 || entry.size() - tilde > 18) return false;
     const std::u16string_view digits(kDigits, 36);
-    const std::size_t number = digits.find(n);
-    if (number == std::u16string_view::npos) return false;
+    unsigned long values[3] = {};  // the attempt, the stamp, the id
+    for (std::size_t i = tilde + 1; i < entry.size(); ++i) {
+        const std::size_t digit = digits.find(entry[i]);
+        if (digit == std::u16string_view::npos) return false;
+        const std::size_t at = i - tilde - 1;
+        unsigned long& value = values[at == 0 ? 0 : at <= 2 ? 1 : 2];
+        if (value > (~0ul - digit) / 36) return false;
+        value = value * 36 + digit;
+    }
+    const ProcessMark found{values[2], static_cast<unsigned>(values[1])};
     // exactly what a save of this name made, so no other file is ever taken for one
-    if (entry == name || TemporaryName(name, id, static_cast<unsigned>(number)) != entry) return false;
-    processId = id;
+    if (entry == name || TemporaryName(name, found, static_cast<unsigned>(values[0])) != entry) return false;
+    process = found;
     return true;
 }
 
@@ -112,18 +118,34 @@ struct ReplacingFile::State {
     bool Name();
 };
 
-// Temporaries of this target that runs now gone left behind, killed during their save.
-void ReplacingFile::State::RemoveLeftovers() {
-    const unsigned long self = fs.ProcessId();
+namespace {
+
+// Temporaries of the target name in folder that processes now gone left behind, killed during
+// their save. This process's own are never taken for them: it runs.
+void RemoveLeftoversIn(FileSystem& fs, const std::u16string& folder, const std::u16string& name) {
+    const ProcessMark self = fs.ThisProcess();
     std::vector<std::u16string> leftovers;
     fs.ListFolder(folder, [&](std::u16string_view entry) {
-        unsigned long owner = 0;
-        if (TemporaryOwner(entry, name, owner) && owner != self && fs.ProcessGone(owner)) {
+        ProcessMark owner;
+        if (!TemporaryOwner(entry, name, owner) || (owner.id == self.id && owner.stamp == self.stamp)) return;
+        if (fs.ProcessGone(owner)) {
             leftovers.push_back(folder + std::u16string(entry));
         }
     });
     for (const std::u16string& leftover : leftovers) fs.Remove(leftover);
 }
+
+// The folder part of path, with its separator ("" for the current folder), and the name after it.
+void SplitPath(const std::u16string& path, std::u16string& folder, std::u16string& name) {
+    std::size_t start = path.size();
+    while (start > 0 && !IsPathSeparator(path[start - 1])) --start;
+    folder = path.substr(0, start);
+    name = path.substr(start);
+}
+
+}  // namespace
+
+void ReplacingFile::State::RemoveLeftovers() { RemoveLeftoversIn(fs, folder, name); }
 
 void ReplacingFile::State::Create() {
     const unsigned mode = keepPermissions ? kPrivateMode & permissions.bits : kFreshMode;
@@ -132,7 +154,7 @@ void ReplacingFile::State::Create() {
         status = WriteStatus::Ok;
         return;
     }
-    const unsigned long self = fs.ProcessId();
+    const ProcessMark self = fs.ThisProcess();
     for (unsigned number = 0; number < kAttempts; ++number) {
         const std::u16string candidate = TemporaryName(name, self, number);
         if (candidate == name) continue;
@@ -152,7 +174,7 @@ void ReplacingFile::State::Create() {
 
 // Links the unnamed file under a temporary name, so that it can be renamed over the target.
 bool ReplacingFile::State::Name() {
-    const unsigned long self = fs.ProcessId();
+    const ProcessMark self = fs.ThisProcess();
     for (unsigned number = 0; number < kAttempts; ++number) {
         const std::u16string candidate = TemporaryName(name, self, number);
         if (candidate == name) continue;
@@ -173,17 +195,14 @@ ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
     State& s = *state_;
     if (path.empty() || path.find(u'\0') != std::u16string::npos) return;
     s.target = s.fs.ResolveLinks(path);
-    std::size_t start = s.target.size();
-    while (start > 0 && !IsPathSeparator(s.target[start - 1])) --start;
-    s.folder = s.target.substr(0, start);
-    s.name = s.target.substr(start);
+    SplitPath(s.target, s.folder, s.name);
     if (s.name.empty()) {
         s.status = WriteStatus::NotAFile;  // a path that ends in a separator names a folder
         return;
     }
     const FsError existing = s.fs.PermissionsOf(s.target, s.permissions);
-    if (existing == FsError::NotAFile) {
-        s.status = WriteStatus::NotAFile;
+    if (existing == FsError::NotAFile || existing == FsError::LinkLoop || existing == FsError::NameTooLong) {
+        s.status = RenameFailure(existing);  // a loop of links is never replaced by a file
         return;
     }
     s.keepPermissions = existing == FsError::None;
@@ -226,11 +245,47 @@ WriteStatus ReplacingFile::Commit() {
     return WriteStatus::Ok;
 }
 
+void RemoveLeftoverTemporaries(const std::u16string& path) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return;
+    try {
+        FileSystem& fs = CurrentFileSystem();
+        std::u16string folder, name;
+        SplitPath(fs.ResolveLinks(path), folder, name);
+        if (!name.empty()) RemoveLeftoversIn(fs, folder, name);
+    } catch (const std::bad_alloc&) {
+        // no memory to list the folder: the leftovers wait for a later run
+    }
+}
+
+bool DiscardFile(const std::u16string& path) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
+    FileSystem& fs = CurrentFileSystem();
+    FilePermissions permissions;
+    const FsError kind = fs.PermissionsOf(path, permissions);
+    if (kind == FsError::NotFound) return true;
+    if (kind != FsError::None) return false;  // a folder or a device is not the file to discard
+    if (fs.Remove(path) == FsError::None) return true;
+    return fs.Empty(path) == FsError::None;  // a folder that refuses the delete may let it be cut
+}
+
 WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
     ReplacingFile file(path);
     if (file.Status() != WriteStatus::Ok) return file.Status();
     if (!file.Write(bytes)) return file.Status();
     return file.Commit();
+}
+
+WriteStatus WriteOutputBytes(const std::u16string& path, std::string_view bytes) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return WriteStatus::OpenFailed;
+    FileSystem& fs = CurrentFileSystem();
+    FileId stream = -1;
+    const FsError opened = fs.OpenStream(path, stream);
+    if (opened == FsError::NotAFile || opened == FsError::NotFound) return ReplaceFileBytes(path, bytes);
+    if (opened != FsError::None) return Failure(opened, WriteStatus::IoError);
+    const FsError written = fs.Write(stream, bytes);
+    const FsError closed = fs.Close(stream);
+    if (written != FsError::None) return WriteFailure(written);
+    return closed == FsError::None ? WriteStatus::Ok : WriteFailure(closed);
 }
 
 }  // namespace platform

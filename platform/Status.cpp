@@ -3,6 +3,14 @@
 
 namespace platform {
 
+namespace {
+
+constexpr const char* kNameTooLong = "name too long";
+constexpr const char* kLinkLoop = "a loop of symbolic links";
+constexpr const char* kInUse = "in use by another program";
+
+}  // namespace
+
 const char* Reason(ReadStatus status) {
     switch (status) {
         case ReadStatus::Ok: return "read";
@@ -13,6 +21,9 @@ const char* Reason(ReadStatus status) {
         case ReadStatus::NoAccess: return "permission denied";
         case ReadStatus::OutOfMemory: return "not enough memory";
         case ReadStatus::NoConverter: return "no converter for the ANSI code page";
+        case ReadStatus::NameTooLong: return kNameTooLong;
+        case ReadStatus::LinkLoop: return kLinkLoop;
+        case ReadStatus::InUse: return kInUse;
     }
     return "cannot be read";
 }
@@ -27,6 +38,11 @@ const char* Reason(WriteStatus status) {
         case WriteStatus::NotAFile: return "not a regular file";
         case WriteStatus::OutOfMemory: return "not enough memory";
         case WriteStatus::NoConverter: return "no converter for the ANSI code page";
+        case WriteStatus::NoFolder: return "no such folder";
+        case WriteStatus::NameTooLong: return kNameTooLong;
+        case WriteStatus::LinkLoop: return kLinkLoop;
+        case WriteStatus::InUse: return kInUse;
+        case WriteStatus::NoReader: return "no program reads from the pipe";
     }
     return "cannot be written";
 }

@@ -211,13 +211,13 @@ ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, Lin
             }
             return true;
         };
-        if (!fill()) return ReadStatus::IoError;
+        if (!fill()) return file.Status();
         const std::string_view head(buffer.get(), filled);
         if (head.starts_with(kUtf16LEMark) || head.starts_with(kUtf16BEMark)) {  // rare: read and decoded whole
             std::string whole(head);
             while (!atEnd) {
                 filled = 0;
-                if (!fill()) return ReadStatus::IoError;
+                if (!fill()) return file.Status();
                 whole.append(buffer.get(), filled);
             }
             return DecodeTextLines(whole, encoding, sink);
@@ -259,7 +259,7 @@ ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, Lin
                 filled = data.size();
             }
             start = 0;
-            if (!fill()) return ReadStatus::IoError;
+            if (!fill()) return file.Status();
         }
         return ok ? ReadStatus::Ok : ReadStatus::BadBytes;
     } catch (const std::bad_alloc&) {

@@ -72,7 +72,8 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // Ok once the file is open; NotFound or IoError as ReadFileBytes gives them.
+    // Ok once the file is open; NotFound or IoError as ReadFileBytes gives them; after a failed
+    // Read, why it failed (IoError, or InUse for a part that another program locked).
     ReadStatus Status() const;
     // Reads up to size bytes into out and sets got to their count, 0 at the end; false on a failure.
     bool Read(char* out, std::size_t size, std::size_t& got);
@@ -107,6 +108,10 @@ private:
 // WriteTextFile does: Ok or what failed; on any failure the target is as it was and nothing is
 // left behind.
 WriteStatus ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
+
+// Writes bytes as a program's output: straight into a character device or a pipe (a terminal,
+// /dev/null, NUL, /dev/stdout that is a pipe), and into any other path as ReplaceFileBytes does.
+WriteStatus WriteOutputBytes(const std::u16string& path, std::string_view bytes);
 
 // The size of the file at path in bytes, 0 when it cannot be told: a hint for the room a reader
 // reserves before it reads.

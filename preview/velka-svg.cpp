@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "gaibu/FileStatus.h"
 #include "gaibu/JwwGaibu.h"
 #include "platform/Files.h"
+#include "platform/TextFile.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "velka/Version.h"
@@ -26,21 +28,21 @@ constexpr const char* kUsage =
     "       velka-svg --help | --version\n"
     "Draws what the host will draw from the exchange file FILE, as the host wrote it or as a\n"
     "tool wrote it, into an SVG picture.\n"
-    "  -o OUT.svg  the picture's file; without it, FILE with the extension .svg\n"
+    "  -o OUT.svg  the picture's file; without it, FILE with the extension .svg; a terminal,\n"
+    "              /dev/null or a pipe (such as /dev/stdout) is written straight\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 64 bad usage (also a picture\n"
-    "that would overwrite FILE).\n";
+    "Exit status: 0 done, 1 a file could not be read or written (the line says why), 64 bad\n"
+    "usage (also a picture that would overwrite FILE).\n";
 
 void Print(std::FILE* f, const char* text) {
     std::fputs(text, f);
     std::fflush(f);
 }
 
-// The path as a message shows it, and why when a reason is given.
-void PrintPath(std::FILE* f, const char* what, const std::u16string& path, const char* reason = nullptr) {
-    std::fprintf(f, "velka-svg: cannot %s %s%s%s\n", what, platform::Utf16ToUtf8(path).c_str(),
-                 reason != nullptr ? ": " : "", reason != nullptr ? reason : "");
+// What failed, on which path, and why.
+void PrintFailure(std::FILE* f, const char* what, const std::u16string& path, const char* reason) {
+    std::fprintf(f, "velka-svg: cannot %s %s: %s\n", what, platform::Utf16ToUtf8(path).c_str(), reason);
     std::fflush(f);
 }
 
@@ -99,17 +101,18 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
     JwwGaibu::TJGdata jg;
     jg.OpenTempFile(file);
     if (jg.LastReadStatus() != JwwGaibu::TReadStatus::Ok) {  // missing too: there is nothing to draw
-        PrintPath(err, "read", file,
-                  jg.LastReadStatus() == JwwGaibu::TReadStatus::OutOfMemory ? kNoMemory : nullptr);
+        PrintFailure(err, "read", file, JwwGaibu::Reason(jg.LastReadStatus()));
         return kFileError;
     }
     try {
-        if (!Preview::SaveSvg(svg, Preview::RenderSvg(jg))) {
-            PrintPath(err, "write", svg);
+        // a terminal, /dev/null or a pipe is written straight; a file is replaced whole
+        if (const platform::WriteStatus written = platform::WriteOutputBytes(svg, Preview::RenderSvg(jg));
+            written != platform::WriteStatus::Ok) {
+            PrintFailure(err, "write", svg, platform::Reason(written));
             return kFileError;
         }
     } catch (const std::bad_alloc&) {  // the picture is larger than memory allows: the old file stays
-        PrintPath(err, "write", svg, kNoMemory);
+        PrintFailure(err, "write", svg, kNoMemory);
         return kFileError;
     }
     return kDone;

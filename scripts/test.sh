@@ -35,6 +35,10 @@ bash scripts/compare-platforms.sh build/native/hdim build/mingw/hdim.exe
 
 step "the SVG preview: pictures rasterised and checked, natively and under Wine"
 bash scripts/preview-test.sh build/native build/mingw
+
+step "velka-svg killed while it replaces its picture: the old or the new one is there, natively and under Wine"
+bash scripts/kill-test.sh build/native/velka-svg
+bash scripts/kill-test.sh build/mingw/velka-svg.exe 200
 wineserver -k 2>/dev/null || true
 
 step "Velka.exe in a real window under Wine"

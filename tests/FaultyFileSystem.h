@@ -2,6 +2,7 @@
 // limit on path lengths, processes that count as gone, and a record of what was called.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 namespace testing_support {
 
 enum class Op {
-    None, ResolveLinks, PermissionsOf, CreateUnnamed, LinkUnnamed, CreateExclusive, SetPermissions,
-    Write, Flush, Close, RenameOver, Remove, FlushFolder, ListFolder,
+    None, ResolveLinks, PermissionsOf, OpenStream, CreateUnnamed, LinkUnnamed, CreateExclusive, SetPermissions,
+    Write, Flush, Close, RenameOver, Remove, Empty, FlushFolder, ListFolder,
 };
 
 class FaultyFileSystem : public platform::FileSystem {
@@ -21,9 +22,12 @@ public:
     platform::FsError error = platform::FsError::Other;  // with this error
     int failAfter = 0;                                 // calls of it that still succeed first
     int failTimes = -1;                                // calls that then fail; -1: all of them
+    std::map<Op, platform::FsError> refused;           // more operations that fail at every call
+    std::u16string refusedAt;                          // set: they fail only for this path
     bool unnamed = true;                               // false: no unnamed files, as off Linux
     std::size_t longestPath = 0;                       // 0: any; else longer paths are refused
     std::set<unsigned long> gone;                      // process ids that ProcessGone confirms
+    bool realProcesses = false;                        // true: the system's answer for the others
     std::vector<Op> calls;                             // every operation, in order
 
     std::u16string ResolveLinks(const std::u16string& path) override {
@@ -41,6 +45,10 @@ public:
         }
         const platform::FsError fault = Fault(Op::CreateUnnamed, folder);
         return fault != platform::FsError::None ? fault : system_.CreateUnnamed(folder, mode, file);
+    }
+    platform::FsError OpenStream(const std::u16string& path, platform::FileId& file) override {
+        const platform::FsError fault = Fault(Op::OpenStream, path);
+        return fault != platform::FsError::None ? fault : system_.OpenStream(path, file);
     }
     platform::FsError LinkUnnamed(platform::FileId file, const std::u16string& path) override {
         const platform::FsError fault = Fault(Op::LinkUnnamed, path);
@@ -76,6 +84,10 @@ public:
         const platform::FsError fault = Fault(Op::Remove, path);
         return fault != platform::FsError::None ? fault : system_.Remove(path);
     }
+    platform::FsError Empty(const std::u16string& path) override {
+        const platform::FsError fault = Fault(Op::Empty, path);
+        return fault != platform::FsError::None ? fault : system_.Empty(path);
+    }
     platform::FsError FlushFolder(const std::u16string& folder) override {
         const platform::FsError fault = Fault(Op::FlushFolder);
         return fault != platform::FsError::None ? fault : system_.FlushFolder(folder);
@@ -85,8 +97,10 @@ public:
         calls.push_back(Op::ListFolder);
         system_.ListFolder(folder, found);
     }
-    unsigned long ProcessId() override { return system_.ProcessId(); }
-    bool ProcessGone(unsigned long processId) override { return gone.count(processId) != 0; }
+    platform::ProcessMark ThisProcess() override { return system_.ThisProcess(); }
+    bool ProcessGone(const platform::ProcessMark& process) override {
+        return gone.count(process.id) != 0 || (realProcesses && system_.ProcessGone(process));
+    }
 
     // How often op was called.
     int Count(Op op) const {
@@ -106,10 +120,14 @@ private:
     bool TooLong(const std::u16string& path) const { return longestPath != 0 && path.size() > longestPath; }
 
     // Records the call and tells how it is to fail: NameTooLong for a path beyond the limit,
-    // error for failTimes calls of the chosen operation after failAfter, otherwise None.
+    // the error of a refused operation, error for failTimes calls of the chosen operation after
+// failAfter, otherwise None.
     platform::FsError Fault(Op op, const std::u16string& path = {}) {
         calls.push_back(op);
         if (TooLong(path)) return platform::FsError::NameTooLong;
+        if (const auto r = refused.find(op); r != refused.end() && (refusedAt.empty() || path == refusedAt)) {
+            return r->second;
+        }
         if (op != failing) return platform::FsError::None;
         ++seen_;
         if (seen_ <= failAfter || (failTimes >= 0 && seen_ > failAfter + failTimes)) return platform::FsError::None;

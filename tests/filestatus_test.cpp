@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,14 @@ const PathCase kPaths[] = {
          WriteBytes(dir.File(u"in.txt"), "hq\r\n");
          return dir.File(u"in.txt");
      }, ReadStatus::Ok},
+    // what is there cannot be told: no such file is not the answer
+    {"a name too long", [](const TempDir& dir) { return dir.File(std::u16string(300, u'n')); },
+     ReadStatus::NameTooLong},
+    {"a path too long", [](const TempDir& dir) {
+         std::u16string path = dir.File(u"");
+         while (path.size() < 40000) path += std::u16string(200, u'd') + u"/";
+         return path + u"JWC_TEMP.TXT";
+     }, ReadStatus::NameTooLong},
 #ifdef _WIN32
     {"a device", [](const TempDir&) { return std::u16string(u"\\\\.\\NUL"); }, ReadStatus::NotAFile},
 #else
@@ -93,7 +102,7 @@ const PathCase kPaths[] = {
          std::filesystem::create_symlink(dir.Native(u"b"), dir.Native(u"a"));
          std::filesystem::create_symlink(dir.Native(u"a"), dir.Native(u"b"));
          return dir.File(u"a");
-     }, ReadStatus::IoError},
+     }, ReadStatus::LinkLoop},
 #endif
 };
 
@@ -130,6 +139,20 @@ TEST(ReadStatuses, HaveReasonsToGive) {
     }
     EXPECT_EQ(std::string(platform::Reason(ReadStatus::NotAFile)), "not a regular file");
     EXPECT_EQ(std::string(platform::Reason(WriteStatus::NoSpace)), "no space left on the disk");
+}
+
+TEST(Statuses, EachHasWordsOfItsOwn) {
+    // a message tells one failure from another: no two statuses share their words
+    std::set<std::string> read, write;
+    for (int s = 0; s <= static_cast<int>(ReadStatus::InUse); ++s) {
+        EXPECT_TRUE(read.insert(platform::Reason(static_cast<ReadStatus>(s))).second) << s;
+    }
+    for (int s = 0; s <= static_cast<int>(WriteStatus::NoReader); ++s) {
+        EXPECT_TRUE(write.insert(platform::Reason(static_cast<WriteStatus>(s))).second) << s;
+    }
+    EXPECT_EQ(std::string(platform::Reason(ReadStatus::LinkLoop)), "a loop of symbolic links");
+    EXPECT_EQ(std::string(platform::Reason(WriteStatus::InUse)), "in use by another program");
+    EXPECT_EQ(std::string(platform::Reason(WriteStatus::NoFolder)), "no such folder");
 }
 
 // ---- memory running out

@@ -12,6 +12,7 @@
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "app/Hdim.h"
+#include "platform/FileSystem.h"
 #include "platform/Files.h"
 #include "platform/Region.h"
 #include "platform/Utf.h"
@@ -150,6 +151,25 @@ TEST_F(Hdim, CancelLeavesTheExchangeFileAsItWas) {
     EXPECT_EQ(ReadBytes(Exchange()), before);
     // the edited values are kept, the text type stays the one of the last OK
     EXPECT_EQ(ReadBytes(Dat()), Settings({"50", "50", "0", "-1", "0", "1", "", "", "1.5", "2", "2"}));
+}
+
+TEST_F(Hdim, EveryRunRemovesTheTemporariesOfKilledRuns) {
+    // left by a run killed during its save, whose id a later process (this test) now has
+    const platform::ProcessMark self = platform::SystemFileSystem().ThisProcess();
+    const platform::ProcessMark killed{self.id, (self.stamp + 1) % platform::kStamps};
+    const std::vector<std::string> runs[] = {{"--cancel"}, {}};  // Cancel saves no exchange file
+    for (const std::vector<std::string>& args : runs) {
+        const std::string mode = args.empty() ? "OK" : "Cancel";
+        PutExample();
+        std::vector<fs::path> leftovers;
+        for (const std::u16string name : {u"JWC_TEMP.TXT", u"hdim.dat"}) {
+            leftovers.push_back(Files() / fs::path(platform::TemporaryName(name, killed, 0)));
+            WriteBytes(leftovers.back(), "half");
+        }
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << mode << ": " << run.err;
+        for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << mode << " " << leftover;
+    }
 }
 
 TEST_F(Hdim, SettingsSurviveFromOneRunToTheNext) {
@@ -373,14 +393,41 @@ TEST_F(Hdim, ADirThatIsNoFolderFailsAtOnce) {
     } cases[] = {
         {"a file", file, "not a folder"},
         {"a missing folder", Io() / "missing", "no such folder"},
+#if !defined(_WIN32)
+        {"a missing folder whose name is no UTF-8", Io() / "miss\xFF", "no such folder"},
+#endif
     };
     for (const auto& c : cases) {
         const ProgramRun run = RunRaw({"--dir", c.dir.string()});
-        ExpectOneLineNaming(run, {c.dir.filename().string(), c.reason}, c.what);
+        // the name as far as it is UTF-8, and why
+        ExpectOneLineNaming(run, {c.dir.filename().string().substr(0, 4), ": " + std::string(c.reason)}, c.what);
         EXPECT_EQ(ReadBytes(file), "x") << c.what;
         EXPECT_FALSE(fs::exists(Io() / "missing")) << c.what;
     }
 }
+
+#if !defined(_WIN32)
+TEST_F(Hdim, SaysWhyAPathCannotBeUsed) {
+    // a folder at the system's limit: DIR is there, its files' paths are too long to reach
+    fs::path deep = Files();
+    while (deep.string().size() < 4090) {
+        deep /= std::string(std::min<std::size_t>(200, 4090 - deep.string().size() - 1), 'd');
+        fs::create_directory(deep);
+    }
+    const ProgramRun tooLong = RunRaw({"--dir", deep.string()});
+    ExpectOneLineNaming(tooLong, {"cannot read " + (deep / "JWC_TEMP.TXT").string() + ": name too long",
+                                  "cannot read " + (deep / "hdim.dat").string() + ": name too long"},
+                        "a path too long");
+    // hdim.dat a loop of links: named as unreadable, never replaced by a file
+    fs::create_symlink("a", Dat());
+    fs::create_symlink("hdim.dat", Files() / "a");
+    PutExample();
+    const ProgramRun loop = Run({"--cancel"});
+    ExpectOneLineNaming(loop, {"cannot read " + Dat().string() + ": a loop of symbolic links"}, "a loop");
+    EXPECT_TRUE(fs::is_symlink(Dat()));
+    EXPECT_TRUE(fs::is_symlink(Files() / "a"));
+}
+#endif
 
 // Things at the exchange file's path that are no file to read.
 void MakeFolder(const fs::path& p) { fs::create_directory(p); }
@@ -415,6 +462,20 @@ TEST_F(Hdim, AnExchangeFileThatCannotBeReadIsNamedAndLeftAlone) {
         EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings) << c.what << ": the settings are still saved";
     }
 }
+
+#if defined(_WIN32)
+TEST_F(Hdim, AReadOnlyExchangeFileThatCannotBeReplacedIsEmptied) {
+    // the host must not read its own selection back: the file keeps no commands, and no selection
+    PutExample();
+    fs::permissions(Exchange(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ProgramRun run = Run({});
+    ExpectOneLineNaming(run, {"cannot write " + Exchange().string() + ": permission denied"}, "read-only");
+    EXPECT_EQ(ReadBytes(Exchange()), "");
+    EXPECT_EQ(fs::status(Exchange()).permissions() & fs::perms::owner_write, fs::perms::none) << "still read-only";
+    EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
+    fs::permissions(Exchange(), fs::perms::owner_all);
+}
+#endif
 
 // ---- hdim in this process, with write faults injected
 

@@ -234,7 +234,7 @@ TEST_F(TextFiles, ReportsAFailedWriteAndLeavesNothingBehind) {
     EXPECT_TRUE(Listing(dir_.Native(u"folder")).empty());
     // the folder does not exist: no temporary file can be made
     const std::u16string nowhere = (dir_.Native(u"missing") / "out.txt").u16string();
-    EXPECT_EQ(platform::WriteTextFile(nowhere, lines, TextEncoding::Utf8), WriteStatus::OpenFailed);
+    EXPECT_EQ(platform::WriteTextFile(nowhere, lines, TextEncoding::Utf8), WriteStatus::NoFolder);
     EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"folder"});
 }
 

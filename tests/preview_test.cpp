@@ -517,7 +517,7 @@ TEST_F(PreviewPrograms, VelkaSvgTakesAnOutputNameAndAnswersHelpAndVersion) {
 struct UsageCase {
     std::vector<std::string> args;
     int exitCode;
-    const char* err;  // what stderr begins with
+    std::string err;  // what stderr begins with
 };
 
 TEST_F(PreviewPrograms, VelkaSvgExitStatus) {
@@ -527,9 +527,12 @@ TEST_F(PreviewPrograms, VelkaSvgExitStatus) {
         {{"JWC_TEMP.TXT", "other.txt"}, 64, "usage: velka-svg"},
         {{"JWC_TEMP.TXT", "-o"}, 64, "usage: velka-svg"},
         {{"--frame", "JWC_TEMP.TXT"}, 64, "usage: velka-svg"},
-        {{"missing.txt"}, 1, "velka-svg: cannot read missing.txt"},
-        {{"."}, 1, "velka-svg: cannot read ."},
-        {{"JWC_TEMP.TXT", "-o", "no/such/folder.svg"}, 1, "velka-svg: cannot write no/such/folder.svg"},
+        // each failure says why
+        {{"missing.txt"}, 1, "velka-svg: cannot read missing.txt: no such file"},
+        {{"."}, 1, "velka-svg: cannot read .: not a regular file"},
+        {{"JWC_TEMP.TXT", "-o", "no/such/folder.svg"}, 1, "velka-svg: cannot write no/such/folder.svg: no such folder"},
+        {{"JWC_TEMP.TXT", "-o", std::string(300, 'n')}, 1,
+         "velka-svg: cannot write " + std::string(300, 'n') + ": name too long"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.err);
@@ -619,6 +622,24 @@ TEST_F(PreviewPrograms, VelkaSvgRefusesToOverwriteItsInput) {
         EXPECT_NE(run.err.find(" would overwrite its input\n"), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(ReadBytes(Files() / c.input), example) << c.what;
     }
+}
+
+TEST_F(PreviewPrograms, VelkaSvgWritesStraightIntoADeviceOrAPipe) {
+    fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
+#if defined(_WIN32)
+    const ProgramRun run = Run(kVelkaSvg, {"JWC_TEMP.TXT", "-o", "NUL"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+#else
+    const ProgramRun run = Run(kVelkaSvg, {"JWC_TEMP.TXT", "-o", "/dev/null"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    const std::string piped = "cd " + testing_support::ShellQuote(Files().string()) + " && " +
+                              testing_support::ShellQuote(kVelkaSvg.string()) +
+                              " JWC_TEMP.TXT -o /dev/stdout | cat > piped.svg";
+    EXPECT_EQ(std::system(piped.c_str()), 0) << piped;
+    EXPECT_EQ(ReadBytes(Files() / "piped.svg").rfind("<?xml", 0), 0u);
+#endif
+    EXPECT_FALSE(fs::exists(Files() / "JWC_TEMP.svg"));
 }
 
 TEST_F(PreviewPrograms, HdimDrawsTheSelectionThePointsAndTheCommands) {

@@ -13,8 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +94,7 @@ void ExpectFaultIn(const FaultCase& c, bool unnamed, const std::u16string& targe
     }
     EXPECT_TRUE(ReadBytes(target) == (c.status == WriteStatus::Ok ? NewBytes() : std::string(kOld))) << c.name;
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << c.name;
+    EXPECT_EQ(fs.Count(Op::Empty), 0) << c.name;  // only the exchange file's save empties a file
 }
 
 const FaultCase kFaults[] = {
@@ -105,7 +109,10 @@ const FaultCase kFaults[] = {
     {"target turned into a folder", Op::RenameOver, FsError::NotAFile, WriteStatus::NotAFile},
     {"no right to create", Op::CreateExclusive, FsError::NoAccess, WriteStatus::NoAccess},
     {"read-only media", Op::CreateExclusive, FsError::NoAccess, WriteStatus::NoAccess},
-    {"folder gone", Op::CreateExclusive, FsError::NotFound, WriteStatus::OpenFailed},
+    {"folder gone", Op::CreateExclusive, FsError::NotFound, WriteStatus::NoFolder},
+    {"name too long at the create", Op::CreateExclusive, FsError::NameTooLong, WriteStatus::NameTooLong},
+    {"file in use at the rename", Op::RenameOver, FsError::InUse, WriteStatus::InUse},
+    {"a loop of links at the rename", Op::RenameOver, FsError::LinkLoop, WriteStatus::LinkLoop},
     {"full disk at the create", Op::CreateExclusive, FsError::NoSpace, WriteStatus::NoSpace},
     {"every temporary name taken", Op::CreateExclusive, FsError::Exists, WriteStatus::OpenFailed},
     // these still replace the target
@@ -147,7 +154,11 @@ public:
 // A later run of the program: another process id.
 class LaterRun : public FaultyFileSystem {
 public:
-    unsigned long ProcessId() override { return FaultyFileSystem::ProcessId() + 1; }
+    platform::ProcessMark ThisProcess() override {
+        platform::ProcessMark mark = FaultyFileSystem::ThisProcess();
+        ++mark.id;
+        return mark;
+    }
 };
 
 TEST_F(Replace, ATemporaryThatCannotBeRemovedIsRemovedByALaterRun) {
@@ -162,13 +173,14 @@ TEST_F(Replace, ATemporaryThatCannotBeRemovedIsRemovedByALaterRun) {
     std::vector<std::string> left = Listing(dir_.Path());
     ASSERT_EQ(left.size(), 2u);
     std::erase(left, "JWC_TEMP.TXT");
-    unsigned long owner = 0;
+    platform::ProcessMark owner;
     EXPECT_TRUE(platform::TemporaryOwner(platform::PathFromBytes(left.at(0)), u"JWC_TEMP.TXT", owner));
-    EXPECT_EQ(owner, stuck.ProcessId());
+    EXPECT_EQ(owner.id, stuck.ThisProcess().id);
+    EXPECT_EQ(owner.stamp, stuck.ThisProcess().stamp);
 
     FaultyFileSystem same;  // this process again: its temporaries are never another run's leftovers
     same.unnamed = false;
-    same.gone = {owner};
+    same.gone = {owner.id};
     {
         UsingFileSystem using_(same);
         ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
@@ -176,7 +188,7 @@ TEST_F(Replace, ATemporaryThatCannotBeRemovedIsRemovedByALaterRun) {
     EXPECT_EQ(Listing(dir_.Path()).size(), 2u);
 
     LaterRun later;
-    later.gone = {owner};
+    later.gone = {owner.id};
     {
         UsingFileSystem using_(later);
         ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
@@ -203,6 +215,129 @@ TEST_F(Replace, FlushesTheFileBeforeAndTheFolderAfterTheRename) {
     }
 }
 
+// ---- what a failed save is called: each its own status, and nothing left beside the target
+
+struct NamedFailure {
+    const char* name;
+    std::u16string (*make)(const TempDir& dir);  // builds it and gives the path to save to
+    WriteStatus status;
+};
+
+const NamedFailure kNamedFailures[] = {
+    {"a name too long", [](const TempDir& dir) { return dir.File(std::u16string(300, u'n')); },
+     WriteStatus::NameTooLong},
+    {"a path too long", [](const TempDir& dir) {
+         std::u16string path = dir.File(u"");
+         while (path.size() < 40000) path += std::u16string(200, u'd') + u"/";
+         return path + u"hdim.dat";
+     }, WriteStatus::NameTooLong},
+    {"a missing folder", [](const TempDir& dir) { return dir.File(u"missing/hdim.dat"); }, WriteStatus::NoFolder},
+#ifndef _WIN32
+    {"a missing folder whose name is no UTF-8", [](const TempDir& dir) {
+         return dir.File(u"") + platform::PathFromBytes("miss\xFF") + u"/hdim.dat";
+     }, WriteStatus::NoFolder},
+    {"a loop of links", [](const TempDir& dir) {  // never replaced by a file
+         std::filesystem::create_symlink("a", dir.Native(u"hdim.dat"));
+         std::filesystem::create_symlink("hdim.dat", dir.Native(u"a"));
+         return dir.File(u"hdim.dat");
+     }, WriteStatus::LinkLoop},
+    {"a device, which a save never writes into", [](const TempDir&) { return std::u16string(u"/dev/null"); },
+     WriteStatus::NotAFile},
+#endif
+};
+
+TEST(ReplaceFailures, AreNamedForWhatWentWrong) {
+    for (const NamedFailure& c : kNamedFailures) {
+        TempDir dir;
+        const std::u16string path = c.make(dir);
+        const std::vector<std::string> before = Listing(dir.Path());
+        EXPECT_EQ(platform::WriteTextFile(path, NewLines(), platform::TextEncoding::Utf8), c.status) << c.name;
+        EXPECT_EQ(Listing(dir.Path()), before) << c.name;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            // links stay links
+            EXPECT_NE(entry.symlink_status().type(), std::filesystem::file_type::regular) << c.name;
+        }
+    }
+}
+
+// ---- output that goes straight into a device or a pipe
+
+TEST(OutputBytes, GoStraightIntoADeviceAndReplaceAFile) {
+    TempDir dir;
+#ifdef _WIN32
+    EXPECT_EQ(platform::WriteOutputBytes(u"NUL", "<svg/>"), WriteStatus::Ok);
+#else
+    EXPECT_EQ(platform::WriteOutputBytes(u"/dev/null", "<svg/>"), WriteStatus::Ok);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+#endif
+    const std::u16string file = dir.File(u"o.svg");
+    WriteBytes(file, "old");
+    EXPECT_EQ(platform::WriteOutputBytes(file, "<svg/>"), WriteStatus::Ok);
+    EXPECT_EQ(ReadBytes(file), "<svg/>");
+    EXPECT_EQ(platform::WriteOutputBytes(dir.File(u"new.svg"), "<svg/>"), WriteStatus::Ok);
+    EXPECT_EQ(ReadBytes(dir.File(u"new.svg")), "<svg/>");
+    EXPECT_EQ(platform::WriteOutputBytes(dir.File(u"missing/o.svg"), "<svg/>"), WriteStatus::NoFolder);
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"new.svg", "o.svg"}));
+}
+
+#ifndef _WIN32
+TEST(OutputBytes, GoIntoAPipeThatIsReadAndFailAtOnceWithoutAReader) {
+    TempDir dir;
+    const std::filesystem::path fifo = dir.Native(u"fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(platform::WriteOutputBytes(fifo.u16string(), "<svg/>"), WriteStatus::NoReader);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(platform::WriteOutputBytes(fifo.u16string(), "<svg/>"), WriteStatus::Ok);
+    char got[16] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 6);
+    EXPECT_EQ(std::string(got), "<svg/>");
+    close(reader);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"fifo"});
+}
+#endif
+
+#ifdef _WIN32
+// Another program's hold on the file for the life of the object: a handle shared with none, or
+// one shared with all that locks the whole file.
+class HeldOpen {
+public:
+    HeldOpen(const std::u16string& path, bool lock)
+        : handle_(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ | GENERIC_WRITE,
+                              lock ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        OVERLAPPED whole{};
+        if (lock && Valid() && !LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+            CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
+        }
+    }
+    ~HeldOpen() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+TEST_F(Replace, AFileInUseIsNamedAndNothingIsLeftBeside) {
+    for (bool lock : {false, true}) {
+        {
+            const HeldOpen held(target_, lock);
+            ASSERT_TRUE(held.Valid()) << lock;
+            if (!lock) {  // Wine lets a locked file be read through another handle
+                EXPECT_EQ(platform::ReadTextFile(target_).status, platform::ReadStatus::InUse);
+            }
+            EXPECT_EQ(platform::WriteTextFile(target_, NewLines(), platform::TextEncoding::Utf8), WriteStatus::InUse)
+                << lock;
+            EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << lock;
+        }
+        EXPECT_EQ(ReadBytes(target_), kOld) << lock;
+    }
+}
+#endif
+
 // ---- the temporary's name
 
 const std::u16string_view kNames[] = {
@@ -219,24 +354,27 @@ std::size_t Base36Digits(unsigned long id) {
 }
 
 TEST(TemporaryNames, AreNeverLongerThanTheTargetAndTellTheirOwner) {
-    const unsigned long ids[] = {1, 4242, 4194304, 0xFFFFFFFFul};
+    const platform::ProcessMark marks[] = {{1, 0}, {4242, 77}, {32767, platform::kStamps - 1}, {4194304, 36},
+                                           {0xFFFFFFFFul, 1}};
     for (std::u16string_view view : kNames) {
-        for (unsigned long id : ids) {
+        for (const platform::ProcessMark& mark : marks) {
             for (unsigned number : {0u, 7u, 35u}) {
                 const std::u16string name(view);
-                const std::u16string temporary = platform::TemporaryName(name, id, number);
-                const std::string label = platform::Utf16ToUtf8(name) + " " + std::to_string(id);
+                const std::u16string temporary = platform::TemporaryName(name, mark, number);
+                const std::string label = platform::Utf16ToUtf8(name) + " " + std::to_string(mark.id) + " " +
+                                          std::to_string(mark.stamp);
                 std::string nameBytes, temporaryBytes;
                 ASSERT_TRUE(platform::PathToBytes(name, nameBytes));
                 ASSERT_TRUE(platform::PathToBytes(temporary, temporaryBytes)) << label;  // no pair cut
                 EXPECT_LE(temporary.size(), name.size()) << label;
                 EXPECT_LE(temporaryBytes.size(), nameBytes.size()) << label;
                 EXPECT_NE(temporary, name) << label;
-                unsigned long owner = 0;
-                const bool room = 2 + Base36Digits(id) <= name.size();  // "~", the digit, the id
+                platform::ProcessMark owner;
+                const bool room = 4 + Base36Digits(mark.id) <= name.size();  // "~", the digit, the stamp, the id
                 EXPECT_EQ(platform::TemporaryOwner(temporary, name, owner), room) << label;
                 if (room) {
-                    EXPECT_EQ(owner, id) << label;
+                    EXPECT_EQ(owner.id, mark.id) << label;
+                    EXPECT_EQ(owner.stamp, mark.stamp) << label;
                     EXPECT_GE(temporary.size() + 1, name.size()) << label;  // one less only for a cut pair
                     EXPECT_FALSE(platform::TemporaryOwner(temporary, name + u"x", owner)) << label;
                 }
@@ -246,13 +384,17 @@ TEST(TemporaryNames, AreNeverLongerThanTheTargetAndTellTheirOwner) {
 }
 
 TEST(TemporaryNames, NoOtherFileIsTakenForOne) {
-    unsigned long owner = 0;
+    platform::ProcessMark owner;
     for (std::u16string_view entry : {u"JWC_TEMP.TXT"sv, u"JWC_TEMP.TXT~"sv, u"JWC_TEMP~0z"sv, u"JWC_TE~0Qglj"sv,
-                                      u"JWC_TE~-qglj"sv, u"~0qglj"sv, u"JWC_TEMP.~0Q"sv, u"JWC_TEMP.TX~"sv}) {
+                                      u"JWC_TE~-qglj"sv, u"~0qglj"sv, u"JWC_TEMP.~0Q"sv, u"JWC_TEMP.TX~"sv,
+                                      u"JWC_TEMP~0qg"sv, u"JWC_T~0qglj"sv, u"JWC_TEM~0qg-"sv}) {
         EXPECT_FALSE(platform::TemporaryOwner(entry, u"JWC_TEMP.TXT", owner)) << platform::Utf16ToUtf8(entry);
     }
     EXPECT_TRUE(platform::TemporaryOwner(u"JWC_TE~0qglj", u"JWC_TEMP.TXT", owner));
-    EXPECT_EQ(owner, ((26ul * 36 + 16) * 36 + 21) * 36 + 19);  // "qglj" in base 36
+    EXPECT_EQ(owner.stamp, 26u * 36 + 16);         // "qg" in base 36
+    EXPECT_EQ(owner.id, 21ul * 36 + 19);           // "lj"
+    EXPECT_TRUE(platform::TemporaryOwner(u"ab~0qglj1", u"abcdefghi", owner));  // a name of nine
+    EXPECT_EQ(owner.id, (21ul * 36 + 19) * 36 + 1);
 }
 
 TEST_F(Replace, FitsWhereverTheTargetFits) {
@@ -274,7 +416,7 @@ TEST_F(Replace, FitsWhereverTheTargetFits) {
     tight.unnamed = false;
     tight.longestPath = target_.size() - 1;
     UsingFileSystem using_(tight);
-    EXPECT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::OpenFailed);
+    EXPECT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::NameTooLong);
     EXPECT_EQ(ReadBytes(target_), kOld);
 }
 
@@ -308,7 +450,7 @@ TEST(ReplaceLongPaths, AFolderAtTheSystemsLimitKeepsBothFiles) {
 // ---- leftovers of runs that were killed during their save
 
 TEST_F(Replace, RemovesTheLeftoversOfRunsThatAreGoneAndNothingElse) {
-    const unsigned long dead = 4001, alive = 4002;
+    const platform::ProcessMark dead{4001, 7}, alive{4002, 7};
     const std::u16string name = u"JWC_TEMP.TXT";
     const std::u16string removed[] = {platform::TemporaryName(name, dead, 0), platform::TemporaryName(name, dead, 35)};
     const std::u16string kept[] = {
@@ -316,20 +458,44 @@ TEST_F(Replace, RemovesTheLeftoversOfRunsThatAreGoneAndNothingElse) {
         platform::TemporaryName(u"OTHER_NAME.TXT", dead, 0),  // another target's
         u"JWC_TEMP.TXT.bak", u"JWC_TEMP.TX~", u"~0" + name,
     };
-    for (const std::u16string& n : removed) WriteBytes(dir_.File(n), "half");
-    for (const std::u16string& n : kept) WriteBytes(dir_.File(n), "mine");
-    FaultyFileSystem fs;
-    fs.unnamed = false;
-    fs.gone = {dead};
-    {
-        UsingFileSystem using_(fs);
-        ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+    for (bool save : {true, false}) {  // a save of the target, or a run that does not save it
+        WriteBytes(target_, kOld);
+        for (const std::u16string& n : removed) WriteBytes(dir_.File(n), "half");
+        for (const std::u16string& n : kept) WriteBytes(dir_.File(n), "mine");
+        FaultyFileSystem fs;
+        fs.unnamed = false;
+        fs.gone = {dead.id};
+        {
+            UsingFileSystem using_(fs);
+            if (save) {
+                ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+            } else {
+                platform::RemoveLeftoverTemporaries(target_);
+            }
+        }
+        std::vector<std::string> expected = {"JWC_TEMP.TXT"};
+        for (const std::u16string& n : kept) expected.push_back(platform::Utf16ToUtf8(n));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Listing(dir_.Path()), expected) << save;
+        for (const std::u16string& n : kept) EXPECT_EQ(ReadBytes(dir_.File(n)), "mine") << save;
+        EXPECT_EQ(ReadBytes(target_), save ? "hq\r\n" : kOld) << save;
     }
-    std::vector<std::string> expected = {"JWC_TEMP.TXT"};
-    for (const std::u16string& n : kept) expected.push_back(platform::Utf16ToUtf8(n));
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Listing(dir_.Path()), expected);
-    for (const std::u16string& n : kept) EXPECT_EQ(ReadBytes(dir_.File(n)), "mine");
+}
+
+TEST_F(Replace, ALeftoverOfAnEarlierProcessOfTheSameIdIsRemoved) {
+    // the system reuses ids (Wine often gives a run the id of the one before): the start tells them apart
+    platform::FileSystem& system = platform::SystemFileSystem();
+    const platform::ProcessMark self = system.ThisProcess();
+    const platform::ProcessMark earlier{self.id, (self.stamp + 1) % platform::kStamps};
+    EXPECT_FALSE(system.ProcessGone(self));
+    EXPECT_TRUE(system.ProcessGone(earlier));
+    const std::u16string name = u"JWC_TEMP.TXT";
+    const std::u16string earliers = platform::TemporaryName(name, earlier, 0);
+    const std::u16string own = platform::TemporaryName(name, self, 1);  // a save of this process's that failed
+    WriteBytes(dir_.File(earliers), "half");
+    WriteBytes(dir_.File(own), "mine");
+    ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+    EXPECT_EQ(Listing(dir_.Path()), (std::vector<std::string>{"JWC_TEMP.TXT", platform::Utf16ToUtf8(own)}));
 }
 
 TEST_F(Replace, ReplacesTheTargetOfALinkAndKeepsTheLinkWhereLinksCanBeMade) {
@@ -345,7 +511,17 @@ TEST_F(Replace, ReplacesTheTargetOfALinkAndKeepsTheLinkWhereLinksCanBeMade) {
     EXPECT_EQ(Listing(dir_.Native(u"private")), std::vector<std::string>{"real.dat"});
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST_F(Replace, KeepsTheOldFilesAttributes) {
+    const auto wide = reinterpret_cast<const wchar_t*>(target_.c_str());
+    ASSERT_TRUE(SetFileAttributesW(wide, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+    EXPECT_EQ(ReadBytes(target_), "hq\r\n");
+    EXPECT_NE(GetFileAttributesW(wide) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+    SetFileAttributesW(wide, FILE_ATTRIBUTE_NORMAL);
+}
+#else
 // Runs a save in a child process that is killed before its rename.
 void KilledSave(const std::u16string& target, bool unnamed) {
     const pid_t child = fork();
@@ -371,6 +547,65 @@ TEST_F(Replace, AKilledSaveLeavesWhatTheNextSaveRemoves) {
     ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
     EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"});
     EXPECT_EQ(ReadBytes(target_), "hq\r\n");
+}
+
+// Killed at the rename, after the unnamed temporary was given its name.
+class KilledAtTheRename : public FaultyFileSystem {
+public:
+    FsError RenameOver(const std::u16string&, const std::u16string&) override {
+        raise(SIGKILL);
+        return FsError::Other;
+    }
+};
+
+TEST_F(Replace, ATemporaryNamedForTheRenameIsRemovedByTheNextRun) {
+    for (bool save : {true, false}) {  // the next run saves the target, or does not
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KilledAtTheRename fs;
+            platform::SetFileSystem(&fs);
+            platform::ReplaceFileBytes(target_, "new");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ReadBytes(target_), kOld);
+        EXPECT_EQ(Listing(dir_.Path()).size(), 2u) << save;
+        if (save) {
+            ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+        } else {
+            platform::RemoveLeftoverTemporaries(target_);
+        }
+        EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"}) << save;
+        WriteBytes(target_, kOld);
+    }
+}
+
+TEST(ProcessMarks, TellAProcessThatRunsFromOneGoneAndFromALaterOneOfItsId) {
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const platform::ProcessMark mark = platform::SystemFileSystem().ThisProcess();
+        (void)!write(channel[1], &mark, sizeof mark);
+        pause();
+        _exit(0);
+    }
+    close(channel[1]);
+    platform::ProcessMark mark;
+    ASSERT_EQ(read(channel[0], &mark, sizeof mark), static_cast<ssize_t>(sizeof mark));
+    close(channel[0]);
+    platform::FileSystem& system = platform::SystemFileSystem();
+    EXPECT_EQ(mark.id, static_cast<unsigned long>(child));
+    EXPECT_FALSE(system.ProcessGone(mark));
+    EXPECT_TRUE(system.ProcessGone({mark.id, (mark.stamp + 1) % platform::kStamps}));  // same id, later start
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(system.ProcessGone(mark));
 }
 
 TEST_F(Replace, AKilledSaveWithAnUnnamedTemporaryLeavesNothing) {

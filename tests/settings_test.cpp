@@ -196,7 +196,7 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFileAsItWas) {
     form.SettingsWriter = &platform::WriteTextFile;
     form.DatFile = dir.File(u"missing") + static_cast<char16_t>(fs::path::preferred_separator) + u"hdim.dat";
     form.SaveDatFile();  // no such folder: nothing to write
-    EXPECT_EQ(form.SettingsSave, TSaveStatus::OpenFailed);
+    EXPECT_EQ(form.SettingsSave, TSaveStatus::NoFolder);
     EXPECT_FALSE(fs::exists(dir.Native(u"missing")));
 
     form.DatFile = dir.File(u"hdim.dat");

@@ -18,6 +18,8 @@
 
 using namespace JwwGaibu;
 using namespace writer_testing;
+using platform::FsError;
+using testing_support::Op;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -282,9 +284,73 @@ TEST_F(OutputFile, SavesUnderTheLongestNameTheFolderTakes) {
     EXPECT_NE(ReadBytes(target), "the host's file\r\n");
 }
 
-TEST_F(OutputFile, LeavesNoTemporaryInAReadOnlyFolder) {
-    // A read-only folder refuses the new file; the old one cannot be deleted there either,
-    // so it stays as it was, and no temporary file appears.
+// A save that fails where the old file cannot be deleted either: the file is emptied in place,
+// so the host finds no commands in it rather than its own selection.
+struct DiscardCase {
+    const char* name;
+    Op failing;               // what makes the save fail
+    platform::FsError error;  // with this error
+    bool removeRefused;       // the delete of the file fails too
+    bool emptyRefused;   // and so does emptying it
+    const char* left;    // what the file holds after; nullptr: no file
+};
+
+const DiscardCase kDiscards[] = {
+    {"rename refused, the file deleted", Op::RenameOver, FsError::NoAccess, false, false, nullptr},
+    {"folder refuses the temporary and the delete", Op::CreateExclusive, FsError::NoAccess, true, false, ""},
+    {"read-only file: rename and delete refused", Op::RenameOver, FsError::NoAccess, true, false, ""},
+    {"full disk at the write, delete refused", Op::Write, FsError::NoSpace, true, false, ""},
+    {"nothing allowed: the file stays as it is", Op::CreateExclusive, FsError::NoAccess, true, true,
+     "the host's file\r\n"},
+};
+
+TEST_F(OutputFile, EmptiesTheFileWhereAFailedSaveCannotDeleteIt) {
+    const std::u16string target = dir.File(u"JWC_TEMP.TXT");
+    for (const DiscardCase& c : kDiscards) {
+        WriteBytes(target, "the host's file\r\n");
+        testing_support::FaultyFileSystem fs;
+        fs.unnamed = false;
+        fs.failing = c.failing;
+        fs.error = c.error;
+        fs.refusedAt = target;
+        if (c.removeRefused) fs.refused[Op::Remove] = FsError::NoAccess;
+        if (c.emptyRefused) fs.refused[Op::Empty] = FsError::NoAccess;
+        jg.S_Init();
+        jg.S_Line(0, 0, 1, 0);
+        {
+            testing_support::UsingFileSystem using_(fs);
+            EXPECT_FALSE(jg.SaveTempFile(target));
+        }
+        EXPECT_NE(jg.LastSaveStatus(), JwwGaibu::TSaveStatus::Ok) << c.name;
+        if (c.left == nullptr) {
+            EXPECT_TRUE(FolderContents(dir.Path()).empty()) << c.name;
+        } else {
+            EXPECT_EQ(FolderContents(dir.Path()), std::set<std::string>{"JWC_TEMP.TXT"}) << c.name;
+            EXPECT_EQ(ReadBytes(target), c.left) << c.name;
+        }
+        fs::remove(fs::path(target));
+    }
+}
+
+#ifdef _WIN32
+TEST_F(OutputFile, EmptiesAReadOnlyFileThatAFailedSaveCannotReplace) {
+    // Windows replaces no read-only file and deletes none: the file is emptied and stays read-only
+    const std::u16string target = dir.File(u"JWC_TEMP.TXT");
+    WriteBytes(target, "the host's file\r\n");
+    fs::permissions(fs::path(target), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    jg.S_Line(0, 0, 1, 0);
+    EXPECT_FALSE(jg.SaveTempFile(target));
+    EXPECT_EQ(jg.LastSaveStatus(), JwwGaibu::TSaveStatus::NoAccess);
+    EXPECT_EQ(ReadBytes(target), "");
+    EXPECT_EQ(fs::status(fs::path(target)).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(FolderContents(dir.Path()), std::set<std::string>{"JWC_TEMP.TXT"});
+    fs::permissions(fs::path(target), fs::perms::owner_all);
+}
+#endif
+
+TEST_F(OutputFile, EmptiesTheFileInAReadOnlyFolder) {
+    // A read-only folder refuses the new file, and the old one cannot be deleted there either:
+    // the file is emptied in place, and no temporary file appears.
     const fs::path folder = dir.Native(u"ro");
     fs::create_directory(folder);
     const std::u16string target = (folder / "JWC_TEMP.TXT").u16string();
@@ -298,7 +364,7 @@ TEST_F(OutputFile, LeavesNoTemporaryInAReadOnlyFolder) {
     jg.S_Line(0, 0, 1, 0);
     EXPECT_FALSE(jg.SaveTempFile(target));
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(ReadBytes(target), "old\r\n");
+    EXPECT_EQ(ReadBytes(target), "");
     EXPECT_EQ(FolderContents(folder), std::set<std::string>{"JWC_TEMP.TXT"});
 }
 

@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <dirent.h>
@@ -33,11 +36,37 @@ FsError FromErrno(int error) {
         case EISDIR: return FsError::NotAFile;
         case ENAMETOOLONG: return FsError::NameTooLong;
         case EOPNOTSUPP: return FsError::NotSupported;
+        case ELOOP: return FsError::LinkLoop;
+        case ETXTBSY: return FsError::InUse;
+        case ENXIO:  // a FIFO opened without waiting, with no reader
+        case EPIPE: return FsError::NoReader;
         default: return FsError::Other;
     }
 }
 
 FsError Result(bool ok) { return ok ? FsError::None : FromErrno(errno); }
+
+// The start of a process in clock ticks since boot (Linux: /proc/PID/stat's 22nd field); none
+// where the system does not tell.
+std::optional<unsigned long long> StartOf(const std::string& process) {
+    std::FILE* f = std::fopen(("/proc/" + process + "/stat").c_str(), "re");
+    if (f == nullptr) return std::nullopt;
+    char line[1024];
+    const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    const std::string text(line, n);
+    std::size_t at = text.rfind(')');  // the command's name may hold blanks and parentheses
+    if (at == std::string::npos) return std::nullopt;
+    for (int field = 2; field < 22; ++field) {  // from the name's field to the start's
+        at = text.find(' ', at + 1);
+        if (at == std::string::npos) return std::nullopt;
+    }
+    unsigned long long start = 0;
+    if (std::sscanf(text.c_str() + at + 1, "%llu", &start) != 1) return std::nullopt;
+    return start;
+}
+
+unsigned StampOf(unsigned long long start) { return static_cast<unsigned>(start % kStamps); }
 
 // A folder as the calls take it: "" is the current folder.
 std::string FolderBytes(const std::u16string& folder, bool& ok) {
@@ -94,6 +123,25 @@ public:
         (void)folder, (void)mode, (void)file;
         return FsError::NotSupported;
 #endif
+    }
+
+    FsError OpenStream(const std::u16string& path, FileId& file) override {
+        std::string native;
+        if (!PathToBytes(path, native)) return FsError::NotFound;
+        struct stat info {};
+        if (stat(native.c_str(), &info) != 0) return errno == ENOENT ? FsError::NotFound : FromErrno(errno);
+        if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) return FsError::NotAFile;
+        // O_NONBLOCK: a FIFO without a reader fails at once instead of holding the open
+        const int fd = open(native.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return FromErrno(errno);
+        if (fstat(fd, &info) != 0 || (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode))) {
+            close(fd);
+            return FsError::NotAFile;  // something else took its place: replaced as a file
+        }
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // then writes wait for the reader
+        file = fd;
+        return FsError::None;
     }
 
     FsError LinkUnnamed(FileId file, const std::u16string& path) override {
@@ -155,6 +203,20 @@ public:
         return Result(unlink(native.c_str()) == 0);
     }
 
+    FsError Empty(const std::u16string& path) override {
+        std::string native;
+        if (!PathToBytes(path, native)) return FsError::NotFound;
+        // O_NONBLOCK and O_NOCTTY: a FIFO or a terminal put in the file's place holds nothing up
+        const int fd = open(native.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return FromErrno(errno);
+        struct stat info {};
+        FsError result = fstat(fd, &info) != 0 ? FromErrno(errno) : FsError::None;
+        if (result == FsError::None && !S_ISREG(info.st_mode)) result = FsError::NotAFile;
+        if (result == FsError::None) result = Result(ftruncate(fd, 0) == 0 && fsync(fd) == 0);
+        close(fd);
+        return result;
+    }
+
     FsError FlushFolder(const std::u16string& folder) override {
         bool ok = true;
         const std::string native = FolderBytes(folder, ok);
@@ -170,17 +232,22 @@ public:
         bool ok = true;
         const std::string native = FolderBytes(folder, ok);
         if (!ok) return;
-        DIR* dir = opendir(native.c_str());
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(native.c_str()), &closedir);  // closed if found throws
         if (dir == nullptr) return;
-        while (const dirent* entry = readdir(dir)) found(PathFromBytes(entry->d_name));
-        closedir(dir);
+        while (const dirent* entry = readdir(dir.get())) found(PathFromBytes(entry->d_name));
     }
 
-    unsigned long ProcessId() override { return static_cast<unsigned long>(getpid()); }
+    ProcessMark ThisProcess() override {
+        const std::optional<unsigned long long> start = StartOf("self");
+        return {static_cast<unsigned long>(getpid()), start ? StampOf(*start) : 0};
+    }
 
-    bool ProcessGone(unsigned long processId) override {
-        if (processId == 0 || processId > static_cast<unsigned long>(INT_MAX)) return false;  // never one of ours
-        return kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
+    bool ProcessGone(const ProcessMark& process) override {
+        if (process.id == 0 || process.id > static_cast<unsigned long>(INT_MAX)) return false;  // never one of ours
+        if (kill(static_cast<pid_t>(process.id), 0) != 0) return errno == ESRCH;
+        // a process of that id runs: gone only when it is known to have started at another time
+        const std::optional<unsigned long long> start = StartOf(std::to_string(process.id));
+        return start && StampOf(*start) != process.stamp;
     }
 };
 

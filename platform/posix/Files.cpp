@@ -78,8 +78,10 @@ bool ReadAll(int fd, std::size_t size, Buffer& bytes) {
 ReadStatus OpenFailure(int error) {
     switch (error) {
         case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG: return ReadStatus::NotFound;
+        case ENOTDIR: return ReadStatus::NotFound;
+        case ENAMETOOLONG: return ReadStatus::NameTooLong;  // something may be there: no path reaches it
+        case ELOOP: return ReadStatus::LinkLoop;
+        case ETXTBSY: return ReadStatus::InUse;
         case EACCES:
         case EPERM: return ReadStatus::NoAccess;
         case ENXIO:
@@ -279,7 +281,10 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
             got = static_cast<std::size_t>(n);
             return true;
         }
-        if (errno != EINTR) return false;
+        if (errno != EINTR) {
+            state_->status = ReadStatus::IoError;
+            return false;
+        }
     }
 }
 
@@ -294,6 +299,14 @@ void AdviseLargeBlock(void* data, std::size_t bytes) {
     (void)data;
     (void)bytes;
 #endif
+}
+
+PathKind KindOf(const std::u16string& path) {
+    std::string native;
+    if (!NativePath(path, native)) return PathKind::Missing;  // no file can have such a name
+    struct stat info {};
+    if (stat(native.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::NotAFolder;
 }
 
 bool FileExists(const std::u16string& path) {

@@ -1,12 +1,17 @@
 // The file operations of the replace protocol, over Win32 calls. Windows has no unnamed files,
-// so the protocol uses named temporaries there; ReplaceFileW keeps the old file's ACL and
-// attributes, as the POSIX side keeps its permission bits.
+// so the protocol uses named temporaries there. The temporary takes the old file's ACL and
+// attributes before one rename puts it in the old file's place (as the POSIX side keeps the
+// permission bits): ReplaceFileW would keep them too, but it is no single step, and a kill
+// inside it can leave neither file.
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <windows.h>
+
+#include "platform/win32/PathLimits.h"
 
 namespace platform {
 
@@ -15,6 +20,9 @@ namespace {
 constexpr DWORD kIoChunk = 1u << 30;         // WriteFile takes a DWORD
 constexpr DWORD kLongestPath = 32768;        // in units, with the NUL
 constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack
+// what the new file takes of the old one's attributes; read-only makes the rename fail instead
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 FsError FromError(DWORD error) {
     switch (error) {
@@ -34,11 +42,34 @@ FsError FromError(DWORD error) {
         case ERROR_FILENAME_EXCED_RANGE:
         case ERROR_BUFFER_OVERFLOW: return FsError::NameTooLong;
         case ERROR_NOT_SUPPORTED: return FsError::NotSupported;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return FsError::InUse;
+        case ERROR_CANT_RESOLVE_FILENAME: return FsError::LinkLoop;
+        case ERROR_NO_DATA:
+        case ERROR_BROKEN_PIPE:
+        case ERROR_PIPE_NOT_CONNECTED: return FsError::NoReader;
         default: return FsError::Other;
     }
 }
 
 FsError Result(BOOL ok) { return ok ? FsError::None : FromError(GetLastError()); }
+
+// What a failed call on path means; a path that is not found because it is longer than Windows
+// takes is NameTooLong (Wine says "not found" for such a name).
+FsError PathError(const std::u16string& path, DWORD error) {
+    const FsError result = FromError(error);
+    return result == FsError::NotFound && PathTooLong(path) ? FsError::NameTooLong : result;
+}
+
+// The stamp of a process's creation time, in steps of 10 ms; false when it cannot be asked.
+bool StampOf(HANDLE process, unsigned& stamp) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return false;
+    const unsigned long long time = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) |
+                                    created.dwLowDateTime;  // in 100 ns
+    stamp = static_cast<unsigned>(time / 100000 % kStamps);
+    return true;
+}
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
@@ -49,10 +80,10 @@ public:
     // The name the file is known by at the end of its links; the path itself when nothing is
     // there yet or the system cannot tell.
     std::u16string ResolveLinks(const std::u16string& path) override {
+        std::u16string final(kLongestPath, u'\0');  // before the handle is open, which a throw would leak
         const HANDLE handle = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return path;
-        std::u16string final(kLongestPath, u'\0');
         const DWORD n = GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(final.data()), kLongestPath,
                                                   VOLUME_NAME_DOS);
         CloseHandle(handle);
@@ -64,26 +95,67 @@ public:
         return final;
     }
 
-    FsError PermissionsOf(const std::u16string& path, FilePermissions&) override {
+    // The attributes and the ACL (the DACL) of the file; an ACL that cannot be read is left out,
+    // and the new file then has what its folder gives it.
+    FsError PermissionsOf(const std::u16string& path, FilePermissions& permissions) override {
         const DWORD attributes = GetFileAttributesW(Wide(path));
-        if (attributes == INVALID_FILE_ATTRIBUTES) return FromError(GetLastError());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return PathError(path, GetLastError());
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FsError::NotAFile;
-        return FsError::None;  // what is kept, ReplaceFileW keeps
+        permissions.attributes = attributes & kKeptAttributes;
+        permissions.security.clear();
+        DWORD needed = 0;
+        GetFileSecurityW(Wide(path), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+        if (needed > 0) {
+            permissions.security.resize(needed);
+            if (!GetFileSecurityW(Wide(path), DACL_SECURITY_INFORMATION, permissions.security.data(), needed,
+                                  &needed)) {
+                permissions.security.clear();
+            }
+        }
+        return FsError::None;
     }
 
     FsError CreateUnnamed(const std::u16string&, unsigned, FileId&) override { return FsError::NotSupported; }
+
+    FsError OpenStream(const std::u16string& path, FileId& file) override {
+        const HANDLE handle = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_PIPE_BUSY || error == ERROR_NO_DATA) return FromError(error);  // a pipe, not ready
+            return FsError::NotFound;  // no device or pipe: the replace finds out what is there
+        }
+        const DWORD type = GetFileType(handle);
+        if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {
+            CloseHandle(handle);
+            return FsError::NotAFile;
+        }
+        file = reinterpret_cast<FileId>(handle);
+        return FsError::None;
+    }
 
     FsError LinkUnnamed(FileId, const std::u16string&) override { return FsError::NotSupported; }
 
     FsError CreateExclusive(const std::u16string& path, unsigned, FileId& file) override {
         const HANDLE handle =
-            CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return FromError(GetLastError());
+            CreateFileW(Wide(path), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return PathError(path, GetLastError());
         file = reinterpret_cast<FileId>(handle);
         return FsError::None;
     }
 
-    FsError SetPermissions(FileId, const FilePermissions&) override { return FsError::None; }
+    // The old file's ACL and attributes onto the open temporary, before its rename.
+    FsError SetPermissions(FileId file, const FilePermissions& permissions) override {
+        BOOL ok = TRUE;
+        if (!permissions.security.empty()) {
+            ok = SetKernelObjectSecurity(Handle(file), DACL_SECURITY_INFORMATION,
+                                         const_cast<unsigned char*>(permissions.security.data()));
+        }
+        FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+        basic.FileAttributes = permissions.attributes != 0 ? permissions.attributes : FILE_ATTRIBUTE_NORMAL;
+        const BOOL attributed = SetFileInformationByHandle(Handle(file), FileBasicInfo, &basic, sizeof basic);
+        return Result(ok && attributed);
+    }
 
     FsError Write(FileId file, std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -100,19 +172,60 @@ public:
 
     FsError Close(FileId file) override { return Result(CloseHandle(Handle(file))); }
 
+    // One rename that replaces the target: the old file or the new one is there at every moment.
+    // A read-only target is refused, as Windows refuses it (Wine would replace it).
     FsError RenameOver(const std::u16string& from, const std::u16string& to) override {
-        // over an existing file ReplaceFileW, which keeps its ACL and attributes. A plain durable
-        // rename does the rest where it cannot: a missing target, or a replacement it could not
-        // rename after it removed the target (then the new file only has its temporary name)
-        if (ReplaceFileW(Wide(to), Wide(from), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            return FsError::None;
+        const DWORD attributes = GetFileAttributesW(Wide(to));
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return FsError::NoAccess;
         }
+        if (MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FsError::None;
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return FromError(error);
-        return Result(MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        if (error != ERROR_ACCESS_DENIED) return FromError(error);
+        // refused: a target that another program holds open sharing it with none, or has locked,
+        // is "in use"
+        const HANDLE probe = CreateFileW(Wide(to), GENERIC_READ | DELETE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) {
+            return GetLastError() == ERROR_SHARING_VIOLATION ? FsError::InUse : FsError::NoAccess;
+        }
+        OVERLAPPED whole{};
+        const bool locked = !LockFileEx(probe, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                                        MAXDWORD, &whole);
+        if (!locked) UnlockFileEx(probe, 0, MAXDWORD, MAXDWORD, &whole);
+        CloseHandle(probe);
+        return locked ? FsError::InUse : FsError::NoAccess;
     }
 
     FsError Remove(const std::u16string& path) override { return Result(DeleteFileW(Wide(path))); }
+
+    FsError Empty(const std::u16string& path) override {
+        const DWORD attributes = GetFileAttributesW(Wide(path));
+        if (attributes == INVALID_FILE_ATTRIBUTES) return FromError(GetLastError());
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FsError::NotAFile;
+        const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+        if (readOnly && !SetFileAttributesW(Wide(path), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+            return FromError(GetLastError());
+        }
+        FsError result = FsError::None;
+        const HANDLE handle = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            result = FromError(GetLastError());
+        } else {
+            if (GetFileType(handle) != FILE_TYPE_DISK) {
+                result = FsError::NotAFile;  // a device: nothing to cut
+            } else {
+                LARGE_INTEGER start{};
+                result = Result(SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) && SetEndOfFile(handle) &&
+                                FlushFileBuffers(handle));
+            }
+            CloseHandle(handle);
+        }
+        if (readOnly) SetFileAttributesW(Wide(path), attributes);  // as the user had it
+        return result;
+    }
 
     // The rename above is written through; Windows flushes no folder of its own.
     FsError FlushFolder(const std::u16string&) override { return FsError::None; }
@@ -123,21 +236,28 @@ public:
         const HANDLE find = FindFirstFileExW(Wide(pattern), FindExInfoBasic, &entry, FindExSearchNameMatch,
                                              nullptr, 0);
         if (find == INVALID_HANDLE_VALUE) return;
+        const std::unique_ptr<void, BOOL (*)(HANDLE)> closer(find, &FindClose);  // closed if found throws
         do {
             found(std::u16string_view(reinterpret_cast<const char16_t*>(entry.cFileName)));
         } while (FindNextFileW(find, &entry));
-        FindClose(find);
     }
 
-    unsigned long ProcessId() override { return GetCurrentProcessId(); }
+    ProcessMark ThisProcess() override {
+        unsigned stamp = 0;
+        StampOf(GetCurrentProcess(), stamp);
+        return {GetCurrentProcessId(), stamp};
+    }
 
-    bool ProcessGone(unsigned long processId) override {
+    bool ProcessGone(const ProcessMark& mark) override {
         const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                           static_cast<DWORD>(processId));
+                                           static_cast<DWORD>(mark.id));
         if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
-        const bool exited = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        unsigned stamp = 0;
+        // exited, or a later process that was given the same id
+        const bool gone = WaitForSingleObject(process, 0) == WAIT_OBJECT_0 ||
+                          (StampOf(process, stamp) && stamp != mark.stamp);
         CloseHandle(process);
-        return exited;
+        return gone;
     }
 };
 

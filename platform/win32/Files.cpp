@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "platform/Utf.h"
+#include "platform/win32/PathLimits.h"
 
 namespace platform {
 
@@ -194,8 +195,11 @@ ReadStatus OpenForReading(const std::u16string& path, FileHandle& handle) {
             case ERROR_FILE_NOT_FOUND:
             case ERROR_PATH_NOT_FOUND:
             case ERROR_INVALID_NAME:
-            case ERROR_BAD_NETPATH:
-            case ERROR_FILENAME_EXCED_RANGE: return ReadStatus::NotFound;
+            case ERROR_BAD_NETPATH: return PathTooLong(path) ? ReadStatus::NameTooLong : ReadStatus::NotFound;
+            case ERROR_FILENAME_EXCED_RANGE: return ReadStatus::NameTooLong;
+            case ERROR_CANT_RESOLVE_FILENAME: return ReadStatus::LinkLoop;
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION: return ReadStatus::InUse;
             case ERROR_ACCESS_DENIED: return ReadStatus::NoAccess;
             case ERROR_NOT_ENOUGH_MEMORY:
             case ERROR_OUTOFMEMORY: return ReadStatus::OutOfMemory;
@@ -212,7 +216,8 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     FileHandle handle(INVALID_HANDLE_VALUE);
     if (const ReadStatus opened = OpenForReading(path, handle); opened != ReadStatus::Ok) return opened;
     try {
-        return ReadAll(handle.Get(), bytes) ? ReadStatus::Ok : ReadStatus::IoError;
+        if (ReadAll(handle.Get(), bytes)) return ReadStatus::Ok;
+        return GetLastError() == ERROR_LOCK_VIOLATION ? ReadStatus::InUse : ReadStatus::IoError;
     } catch (const std::bad_alloc&) {
         return ReadStatus::OutOfMemory;  // too large to hold
     }
@@ -236,12 +241,26 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
     if (state_->status != ReadStatus::Ok) return false;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kIoChunk));
     DWORD n = 0;
-    if (!ReadFile(state_->file.Get(), out, want, &n, nullptr)) return false;
+    if (!ReadFile(state_->file.Get(), out, want, &n, nullptr)) {
+        state_->status = GetLastError() == ERROR_LOCK_VIOLATION ? ReadStatus::InUse : ReadStatus::IoError;
+        return false;
+    }
     got = n;
     return true;
 }
 
 void AdviseLargeBlock(void*, std::size_t) {}  // Windows gives large pages only to privileged programs
+
+PathKind KindOf(const std::u16string& path) {
+    if (!ValidPath(path)) return PathKind::Missing;
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool missing = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !PathTooLong(path);
+        return missing ? PathKind::Missing : PathKind::Unknown;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::NotAFolder;
+}
 
 bool FileExists(const std::u16string& path) {
     if (!ValidPath(path)) return false;
