@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "util/Extended.h"
+
 namespace MyFunc {
 
 void RotatePt(double x, double y, double cx, double cy, double ang, double& rx, double& ry) {
