@@ -20,7 +20,7 @@ double AngleRad(double dx, double dy) {
     const long double ax = std::fabs(static_cast<long double>(dx));
     const long double ay = std::fabs(static_cast<long double>(dy));
     if (ax < kZeroVector && ay < kZeroVector) return 0.0;
-    const auto a = static_cast<double>(std::atan2(static_cast<long double>(dy), static_cast<long double>(dx)));
+    const auto a = static_cast<double>(Atan2(static_cast<long double>(dy), static_cast<long double>(dx)));
     if (SameD(a, 0.0)) return 0.0;
     if (a < 0) return static_cast<double>(a + kFullTurn);
     return a;

@@ -36,6 +36,7 @@ inline constexpr long double kTolerance = 1e-10L;                   // just belo
 
 long double SinL(long double t);                   // sine of t radians, the same bits on every platform
 long double CosL(long double t);                   // cosine of t radians, the same bits on every platform
+long double Atan2(long double y, long double x);   // arctangent of y/x in [-pi, pi], the same bits on every platform
 void RotatePt(double x, double y, double cx, double cy, double ang, double& rx, double& ry);
 double AngleRad(double dx, double dy);             // direction in [0, 2 pi)
 double AngleDeg(double dx, double dy);             // direction in [0, 360)
