@@ -10,7 +10,7 @@
 #include "util/Extended.h"
 #include "util/MyFunc.h"
 
-#if !VELKA_EXTENDED_IS_LONG_DOUBLE || !defined(__x86_64__)
+#if !defined(VELKA_X87_LONG_DOUBLE) || !defined(__x86_64__)
 #error "the comparison with the x87 hardware needs long double to be the x87 type (x86-64, GCC or Clang)"
 #endif
 

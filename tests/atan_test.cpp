@@ -143,7 +143,7 @@ const AtanCase kRoundedCases[] = {
 template <class T>
 class Atan2Test : public ::testing::Test {};
 
-#if VELKA_EXTENDED_IS_LONG_DOUBLE
+#if defined(VELKA_X87_LONG_DOUBLE)
 using ExtendedForms = ::testing::Types<long double, MyFunc::SoftExtended>;
 #else
 using ExtendedForms = ::testing::Types<MyFunc::SoftExtended>;

@@ -35,7 +35,7 @@ constexpr T Make(Raw80 r) {
 }
 
 bool SignBit(SoftExtended v) { return (v.SignExp() & 0x8000) != 0; }
-#if VELKA_EXTENDED_IS_LONG_DOUBLE
+#if defined(VELKA_X87_LONG_DOUBLE)
 bool SignBit(long double v) { return std::signbit(v); }
 #endif
 
@@ -292,7 +292,7 @@ T Atan2Of(T y, T x) {
 
 SoftExtended Atan2(SoftExtended y, SoftExtended x) { return Atan2Of(y, x); }
 
-#if VELKA_EXTENDED_IS_LONG_DOUBLE
+#if defined(VELKA_X87_LONG_DOUBLE)
 long double Atan2(long double y, long double x) { return Atan2Of(y, x); }
 #endif
 

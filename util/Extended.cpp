@@ -446,4 +446,9 @@ bool IsNaN(SoftExtended x) {
     return k == Kind::NaN || k == Kind::Invalid;
 }
 
+bool IsFinite(SoftExtended x) {
+    const Kind k = KindOf(x);
+    return k == Kind::Zero || k == Kind::Finite;
+}
+
 }  // namespace MyFunc

@@ -82,25 +82,22 @@ SoftExtended Ldexp(SoftExtended x, int n);      // x 2^n, rounded once where it 
 SoftExtended Frexp(SoftExtended x, int& e);     // x = f 2^e, 0.5 <= |f| < 1; 0, infinity, NaN: x, e = 0
 SoftExtended Atan2(SoftExtended y, SoftExtended x);  // direction of (x, y) in [-pi, pi]
 bool IsNaN(SoftExtended x);                     // NaN, or an encoding x87 rejects
+bool IsFinite(SoftExtended x);                  // neither infinite nor NaN
 
-#if VELKA_EXTENDED_IS_LONG_DOUBLE
-using Extended = long double;
+#if defined(VELKA_X87_LONG_DOUBLE)
+// The same operations on the hardware's type, where long double is x87
 inline long double Sqrt(long double x) { return std::sqrt(x); }
 inline long double Abs(long double x) { return std::fabs(x); }
 inline long double Trunc(long double x) { return std::trunc(x); }
 inline long double Ldexp(long double x, int n) { return std::ldexp(x, n); }
-inline long double Frexp(long double x, int& e) { e = 0; return std::frexp(x, &e); }
+inline long double Frexp(long double x, int& e) { return std::frexp(x, &e); }
 long double Atan2(long double y, long double x);
-inline bool IsNaN(long double x) { return x != x; }
-#else
-using Extended = SoftExtended;
-#endif
+inline bool IsNaN(long double x) { return std::isnan(x); }
+inline bool IsFinite(long double x) { return std::isfinite(x); }
 
-// An Extended constant from its bits: sign and biased exponent, significand (finite values)
-constexpr Extended ExtendedFromBits(std::uint16_t signExp, std::uint64_t mant) {
-#if VELKA_EXTENDED_IS_LONG_DOUBLE
-    // mant 2^(e - 16383 - 63), each step exact
-    long double v = static_cast<long double>(mant);
+// The value of x87 bits at compile time (finite values), to check a constant against its literal
+constexpr long double LongDoubleFromBits(std::uint16_t signExp, std::uint64_t mant) {
+    long double v = static_cast<long double>(mant);  // mant 2^(e - 16383 - 63), each step exact
     int e = (signExp & 0x7FFF) == 0 ? 1 : (signExp & 0x7FFF);
     e -= 16383 + 63;
     for (; e >= 32; e -= 32) v *= 4294967296.0L;
@@ -108,6 +105,23 @@ constexpr Extended ExtendedFromBits(std::uint16_t signExp, std::uint64_t mant) {
     for (; e <= -32; e += 32) v /= 4294967296.0L;
     for (; e < 0; ++e) v /= 2;
     return (signExp & 0x8000) != 0 ? -v : v;
+}
+constexpr bool SameValue(long double x, long double literal) { return x == literal; }
+constexpr bool SameValue(SoftExtended x, long double literal) {
+    return LongDoubleFromBits(x.SignExp(), x.Mant()) == literal;
+}
+#endif
+
+#if VELKA_EXTENDED_IS_LONG_DOUBLE
+using Extended = long double;
+#else
+using Extended = SoftExtended;
+#endif
+
+// An Extended constant from its bits: sign and biased exponent, significand (finite values)
+constexpr Extended ExtendedFromBits(std::uint16_t signExp, std::uint64_t mant) {
+#if VELKA_EXTENDED_IS_LONG_DOUBLE
+    return LongDoubleFromBits(signExp, mant);
 #else
     return SoftExtended::FromBits(signExp, mant);
 #endif
