@@ -3,7 +3,7 @@
 // pairs), over random operand pairs of several kinds, on every core. Prints the worst error in
 // ulps of the extended result for each kind, how often the result is not the correctly rounded
 // one, and the same for the C library's atan2l beside it. Exit 1 when an error reaches 1 ulp.
-#include "util/MyFunc.h"
+#include "util/Extended.h"
 
 #include <algorithm>
 #include <atomic>

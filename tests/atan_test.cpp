@@ -1,6 +1,6 @@
 // Atan2: the special values C gives atan2, the correctly rounded result at the points where the
 // algorithm changes its path or rounding is hard, and its symmetries, on every form of the type.
-#include "util/MyFunc.h"
+#include "util/Extended.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,11 @@ const AtanCase kRoundedCases[] = {
 template <class T>
 class Atan2Test : public ::testing::Test {};
 
-using ExtendedForms = ::testing::Types<long double>;
+#if defined(VELKA_X87_LONG_DOUBLE)
+using ExtendedForms = ::testing::Types<long double, MyFunc::SoftExtended>;
+#else
+using ExtendedForms = ::testing::Types<MyFunc::SoftExtended>;
+#endif
 TYPED_TEST_SUITE(Atan2Test, ExtendedForms);
 
 TYPED_TEST(Atan2Test, GivesTheSpecialValuesOfC) {

@@ -3,7 +3,7 @@
 // the same bits. The ratio is split against a table of atan(k/64) and the remainder goes through a
 // short series, all in pairs hi + lo of about 128 bits: the result is the exact value correctly
 // rounded except within some 2^-110 of its own size from a halfway point.
-#include "util/MyFunc.h"
+#include "util/Extended.h"
 
 #include <bit>
 #include <cmath>
@@ -27,18 +27,17 @@ struct LongDoubleBytes {  // the memory image of an x87 long double
 
 template <class T>
 constexpr T Make(Raw80 r) {
-    if constexpr (std::is_same_v<T, long double>) {
+    if constexpr (std::is_same_v<T, long double>) {  // exact, where long double is x87
         return std::bit_cast<long double>(LongDoubleBytes{r.mant, r.signExp, {0, 0, 0}});
     } else {
         return T::FromBits(r.signExp, r.mant);
     }
 }
 
-inline bool SignBit(long double v) { return std::signbit(v); }
-
-inline long double Abs(long double v) { return std::fabs(v); }
-inline long double Frexp(long double v, int& e) { return std::frexp(v, &e); }
-inline long double Ldexp(long double v, int e) { return std::ldexp(v, e); }
+bool SignBit(SoftExtended v) { return (v.SignExp() & 0x8000) != 0; }
+#if defined(VELKA_X87_LONG_DOUBLE)
+bool SignBit(long double v) { return std::signbit(v); }
+#endif
 
 // An unevaluated sum hi + lo with |lo| at most half an ulp of hi.
 template <class T>
@@ -291,6 +290,10 @@ T Atan2Of(T y, T x) {
 
 }  // namespace
 
+SoftExtended Atan2(SoftExtended y, SoftExtended x) { return Atan2Of(y, x); }
+
+#if defined(VELKA_X87_LONG_DOUBLE)
 long double Atan2(long double y, long double x) { return Atan2Of(y, x); }
+#endif
 
 }  // namespace MyFunc

@@ -55,14 +55,4 @@ bool SameD(double a, double b) {
     return Abs(diff) <= kTolerance;
 }
 
-// A stand-in until Atan.cpp has the SoftExtended form: the hardware's algorithm where long
-// double is x87 (the same bits), a double elsewhere.
-SoftExtended Atan2(SoftExtended y, SoftExtended x) {
-#if defined(VELKA_X87_LONG_DOUBLE)
-    return SoftExtended(Atan2(static_cast<long double>(y), static_cast<long double>(x)));
-#else
-    return SoftExtended(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-#endif
-}
-
 }  // namespace MyFunc
