@@ -76,6 +76,21 @@ TEST(WideInt, DividesTheHardCases) {
     }
 }
 
+TEST(WideInt, ShiftsRightByEveryCount) {
+    const U128 n{0x0123456789ABCDEFull, 0xFEDCBA9876543210ull};
+    for (int s = 0; s < 128; ++s) {
+        // bit i of the result is bit i + s of n
+        std::uint64_t expected = 0;
+        for (int i = 0; i < 64 && i + s < 128; ++i) {
+            const int from = i + s;
+            const std::uint64_t bit = from >= 64 ? n.hi >> (from - 64) & 1 : n.lo >> from & 1;
+            expected |= bit << i;
+        }
+        EXPECT_EQ(generic::ShiftRight128(n, s), expected) << s;
+        EXPECT_EQ(ShiftRight128(n, s), expected) << s;
+    }
+}
+
 TEST(WideInt, CountsTheBitsAtEveryPosition) {
     for (int i = 0; i < 64; ++i) {
         const std::uint64_t bit = 1ull << i;
@@ -101,6 +116,9 @@ TEST(WideInt, GenericFormsAgreeWithTheFastOnesAndWithEachOther) {
         const unsigned __int128 wide = static_cast<unsigned __int128>(a) * b;
         ASSERT_EQ(p, (U128{static_cast<std::uint64_t>(wide >> 64), static_cast<std::uint64_t>(wide)}));
 #endif
+
+        const int s = static_cast<int>(rng() % 128);
+        ASSERT_EQ(generic::ShiftRight128(p, s), ShiftRight128(p, s)) << std::hex << p.hi << ":" << p.lo << " >> " << std::dec << s;
 
         std::uint64_t d = RandomWidth(rng);
         if (d == 0) d = 1;

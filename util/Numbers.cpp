@@ -14,8 +14,12 @@
 #include <system_error>
 
 #include "util/NumbersDetail.h"
+#include "util/WideInt.h"
 
-#if defined(__SSE2__)
+// SSE2 vector lanes where the compiler offers them (MSVC never says so), unless the generic
+// paths are asked for
+#if defined(__SSE2__) && !defined(VELKA_GENERIC_PATHS)
+#define VELKA_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -25,7 +29,7 @@ namespace {
 using detail::kMaxExactPow10;
 using detail::kPow10;
 using detail::kPow10Ext;
-using U128 = unsigned __int128;
+using wide::U128;
 
 constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;  // integers below it are exact doubles
 
@@ -59,11 +63,13 @@ public:
     }
 
     void MulU64(std::uint64_t mul) {
-        unsigned __int128 carry = 0;
+        std::uint64_t carry = 0;  // below 2^64: limb * mul + carry < 2^96
         for (int i = 0; i < size_; ++i) {
-            const unsigned __int128 cur = static_cast<unsigned __int128>(limb_[i]) * mul + carry;
-            limb_[i] = static_cast<std::uint32_t>(cur);
-            carry = cur >> 32;
+            U128 cur = wide::Mul64(limb_[i], mul);
+            cur.lo += carry;
+            cur.hi += cur.lo < carry ? 1 : 0;
+            limb_[i] = static_cast<std::uint32_t>(cur.lo);
+            carry = cur.hi << 32 | cur.lo >> 32;
         }
         for (; carry != 0 && size_ < kLimbs; carry >>= 32) limb_[size_++] = static_cast<std::uint32_t>(carry);
     }
@@ -263,15 +269,21 @@ constexpr auto kBinades = [] {
     for (int b = kFirstCommonBinade; b <= kLastCommonBinade; ++b) {
         const int k = ((b - 1023) * 78913) >> 18;  // floor(log10 2^(b - 1023))
         const int shift = 1075 - b;
-        // the least m with m >= 10^(k + 1) 2^shift
-        U128 next = 0;
+        // the least m with m >= 10^(k + 1) 2^shift; 2^53 once that reaches 2^53
+        std::uint64_t next = kTwo53;
         if (k + 1 >= 0) {
-            next = U128{kPow10[k + 1]} << shift;
+            if (shift < 53 && kPow10[k + 1] < kTwo53 >> shift) next = kPow10[k + 1] << shift;
         } else {
-            const U128 den = kPow10[-(k + 1)];
-            next = ((U128{1} << shift) + den - 1) / den;
+            // ceil(2^shift / den), 2^shift + den - 1 as a 128-bit numerator (shift <= 66)
+            const std::uint64_t den = kPow10[-(k + 1)];
+            U128 num{shift >= 64 ? std::uint64_t{1} << (shift - 64) : 0, shift >= 64 ? 0 : std::uint64_t{1} << shift};
+            num.lo += den - 1;
+            num.hi += num.lo < den - 1 ? 1 : 0;
+            std::uint64_t rem = 0;
+            const std::uint64_t q = wide::Div128By64(num, den, rem);
+            if (q < kTwo53) next = q;  // num.hi <= 4 < den
         }
-        t[static_cast<std::size_t>(b - kFirstCommonBinade)] = {next < kTwo53 ? static_cast<std::uint64_t>(next) : kTwo53, k};
+        t[static_cast<std::size_t>(b - kFirstCommonBinade)] = {next, k};
     }
     return t;
 }();
@@ -288,9 +300,9 @@ Rounded RoundCommon(std::uint64_t bits) {
     const Binade& binade = kBinades[static_cast<std::size_t>(biased - kFirstCommonBinade)];
     int k = binade.k + (m >= binade.next ? 1 : 0);
     const int shift = 1075 - biased;
-    const U128 v = U128{m} * kPow10[14 - k];
+    const U128 v = wide::Mul64(m, kPow10[14 - k]);
     // halves up: floor((v + 2^(shift - 1)) / 2^shift) is floor((floor(v / 2^(shift - 1)) + 1) / 2)
-    std::uint64_t n = (static_cast<std::uint64_t>(v >> (shift - 1)) + 1) >> 1;
+    std::uint64_t n = (wide::ShiftRight128(v, shift - 1) + 1) >> 1;
     if (n == kPow10[15]) {  // rounded up to the next power of ten
         n = kPow10[14];
         ++k;
@@ -398,7 +410,7 @@ char16_t* PutExponent(std::uint32_t e, char16_t* o) {
     return o + 1;
 }
 
-#if defined(__SSE2__)
+#if defined(VELKA_SSE2)
 
 // The units 0 to 15 as two vectors, kept in registers: the digits were written into no memory
 // they would have to be read back from.

@@ -11,6 +11,7 @@
 
 #include "util/MyFunc.h"
 #include "util/NumbersDetail.h"
+#include "util/WideInt.h"
 
 namespace MyFunc::Reference {
 namespace {
@@ -116,9 +117,13 @@ bool FifteenDigitsInRange(double a, Digits& out) {
     // a 10^p rounded to a whole number, halves up
     auto scaled = [&](int p, std::uint64_t& n) {
         if (p < 0 || p > 19) return false;
-        const unsigned __int128 v = static_cast<unsigned __int128>(m) * kPow10[p];
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        n = static_cast<std::uint64_t>((v + half) >> shift);
+        // (v + 2^(shift - 1)) >> shift, 3 <= shift <= 66
+        wide::U128 v = wide::Mul64(m, kPow10[p]);
+        const std::uint64_t half = shift - 1 >= 64 ? 0 : std::uint64_t{1} << (shift - 1);
+        v.hi += shift - 1 >= 64 ? std::uint64_t{1} << (shift - 65) : 0;
+        v.lo += half;
+        v.hi += v.lo < half ? 1 : 0;
+        n = wide::ShiftRight128(v, shift);
         return true;
     };
     // a first guess of the decimal exponent, mended while a lies next to a power of ten

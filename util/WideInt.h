@@ -21,7 +21,7 @@ struct U128 {
 // fast ones.
 namespace generic {
 
-inline U128 Mul64(std::uint64_t a, std::uint64_t b) {
+constexpr U128 Mul64(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
     const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
     const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
@@ -30,14 +30,14 @@ inline U128 Mul64(std::uint64_t a, std::uint64_t b) {
     return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu)};
 }
 
-inline std::uint64_t MulHi64(std::uint64_t a, std::uint64_t b) {
+constexpr std::uint64_t MulHi64(std::uint64_t a, std::uint64_t b) {
     return Mul64(a, b).hi;
 }
 
 // Two digits of base 2^32 at a time, as in long division by hand (Knuth's algorithm D for a
 // two-digit divisor): the divisor shifted until its top bit is set, each quotient digit
 // estimated from the top digits and corrected at most twice.
-inline std::uint64_t Div128By64(U128 n, std::uint64_t d, std::uint64_t& rem) {
+constexpr std::uint64_t Div128By64(U128 n, std::uint64_t d, std::uint64_t& rem) {
     constexpr std::uint64_t kBase = 1ull << 32;
     const int s = std::countl_zero(d);
     d <<= s;
@@ -66,37 +66,48 @@ inline std::uint64_t Div128By64(U128 n, std::uint64_t d, std::uint64_t& rem) {
     return (q1 << 32) | q0;
 }
 
+// The low 64 bits of n >> s, 0 <= s < 128.
+constexpr std::uint64_t ShiftRight128(U128 n, int s) {
+    if (s >= 64) return n.hi >> (s - 64);
+    return s == 0 ? n.lo : n.hi << (64 - s) | n.lo >> s;
+}
+
 }  // namespace generic
 
 #if defined(VELKA_WIDE_INT128)
 
-inline U128 Mul64(std::uint64_t a, std::uint64_t b) {
+constexpr U128 Mul64(std::uint64_t a, std::uint64_t b) {
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 }
 
-inline std::uint64_t MulHi64(std::uint64_t a, std::uint64_t b) {
+constexpr std::uint64_t MulHi64(std::uint64_t a, std::uint64_t b) {
     return static_cast<std::uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
 }
 
-inline std::uint64_t Div128By64(U128 n, std::uint64_t d, std::uint64_t& rem) {
+constexpr std::uint64_t Div128By64(U128 n, std::uint64_t d, std::uint64_t& rem) {
     const unsigned __int128 v = (static_cast<unsigned __int128>(n.hi) << 64) | n.lo;
     rem = static_cast<std::uint64_t>(v % d);
     return static_cast<std::uint64_t>(v / d);
 }
 
+constexpr std::uint64_t ShiftRight128(U128 n, int s) {
+    return static_cast<std::uint64_t>(((static_cast<unsigned __int128>(n.hi) << 64) | n.lo) >> s);
+}
+
 #else
 
-inline U128 Mul64(std::uint64_t a, std::uint64_t b) { return generic::Mul64(a, b); }
-inline std::uint64_t MulHi64(std::uint64_t a, std::uint64_t b) { return generic::MulHi64(a, b); }
-inline std::uint64_t Div128By64(U128 n, std::uint64_t d, std::uint64_t& rem) {
+constexpr U128 Mul64(std::uint64_t a, std::uint64_t b) { return generic::Mul64(a, b); }
+constexpr std::uint64_t MulHi64(std::uint64_t a, std::uint64_t b) { return generic::MulHi64(a, b); }
+constexpr std::uint64_t Div128By64(U128 n, std::uint64_t d, std::uint64_t& rem) {
     return generic::Div128By64(n, d, rem);
 }
+constexpr std::uint64_t ShiftRight128(U128 n, int s) { return generic::ShiftRight128(n, s); }
 
 #endif
 
 // The standard's bit counts: each compiler makes them its own instruction.
-inline int Clz64(std::uint64_t x) { return std::countl_zero(x); }
-inline int Ctz64(std::uint64_t x) { return std::countr_zero(x); }
+constexpr int Clz64(std::uint64_t x) { return std::countl_zero(x); }
+constexpr int Ctz64(std::uint64_t x) { return std::countr_zero(x); }
 
 }  // namespace MyFunc::wide
