@@ -95,13 +95,6 @@ Result FrexpOf(T a) {
     return r;
 }
 
-// SinL and CosL on SoftExtended, where this build has them
-template <class T>
-concept HasTrig = requires(T t) {
-    MyFunc::SinL(t);
-    MyFunc::CosL(t);
-};
-
 struct Op {
     const char* name;
     Result (*soft)(const Input&);
@@ -121,16 +114,14 @@ inline bool InUint64Range(const Input& in) {
     return x > -1.0L && x < 0x1p64L;
 }
 
-// Every operation compared, in the order extended_compare runs them. A template, so that SinL
-// and CosL are looked for on S only where this build has them.
-template <class S = SoftExtended>
-std::vector<Op> Operations() {
+// Every operation compared, in the order extended_compare runs them.
+inline std::vector<Op> Operations() {
     using MyFunc::Abs;
     using MyFunc::Atan2;
     using MyFunc::Ldexp;
     using MyFunc::Sqrt;
     using MyFunc::Trunc;
-    std::vector<Op> ops = {
+    return {
         {"+", [](const Input& i) { return Of(ToSoft(i.a) + ToSoft(i.b)); },
          [](const Input& i) { return Of(ToLd(i.a) + ToLd(i.b)); }, nullptr},
         {"-", [](const Input& i) { return Of(ToSoft(i.a) - ToSoft(i.b)); },
@@ -170,16 +161,13 @@ std::vector<Op> Operations() {
          [](const Input& i) { return Of(static_cast<long double>(static_cast<std::int64_t>(i.bits))); }, nullptr},
         {"from uint64", [](const Input& i) { return Of(SoftExtended(i.bits)); },
          [](const Input& i) { return Of(static_cast<long double>(i.bits)); }, nullptr},
+        {"SinL", [](const Input& i) { return Of(MyFunc::SinL(ToSoft(i.a))); },
+         [](const Input& i) { return Of(MyFunc::SinL(ToLd(i.a))); }, nullptr},
+        {"CosL", [](const Input& i) { return Of(MyFunc::CosL(ToSoft(i.a))); },
+         [](const Input& i) { return Of(MyFunc::CosL(ToLd(i.a))); }, nullptr},
+        {"Atan2", [](const Input& i) { return Of(Atan2(ToSoft(i.a), ToSoft(i.b))); },
+         [](const Input& i) { return Of(Atan2(ToLd(i.a), ToLd(i.b))); }, nullptr},
     };
-    if constexpr (HasTrig<S>) {
-        ops.push_back({"SinL", [](const Input& i) { return Of(MyFunc::SinL(S::FromBits(i.a.signExp, i.a.mant))); },
-                       [](const Input& i) { return Of(MyFunc::SinL(ToLd(i.a))); }, nullptr});
-        ops.push_back({"CosL", [](const Input& i) { return Of(MyFunc::CosL(S::FromBits(i.a.signExp, i.a.mant))); },
-                       [](const Input& i) { return Of(MyFunc::CosL(ToLd(i.a))); }, nullptr});
-    }
-    ops.push_back({"Atan2", [](const Input& i) { return Of(Atan2(ToSoft(i.a), ToSoft(i.b))); },
-                   [](const Input& i) { return Of(Atan2(ToLd(i.a), ToLd(i.b))); }, nullptr});
-    return ops;
 }
 
 }  // namespace extcheck

@@ -479,9 +479,8 @@ std::uint64_t Word(T v) {
     return extcheck::Of(v).w0;
 }
 
-// A template, so that SinL and CosL are timed only where S has them.
-template <class S = SoftExtended>
 void Timings() {
+    using S = SoftExtended;
     constexpr int kN = 1 << 16;
     Rng rng(12345);
     std::vector<long double> hx(kN), hy(kN);
@@ -523,12 +522,10 @@ void Timings() {
         NsPer([&](int i) { return Word(static_cast<long double>(dv[i])); }, kN));
     row("to int", NsPer([&](int i) { return static_cast<std::uint64_t>(static_cast<int>(sx[i])); }, kN),
         NsPer([&](int i) { return static_cast<std::uint64_t>(extcheck::HardToInt32(hx[i])); }, kN));
-    if constexpr (extcheck::HasTrig<S>) {
-        row("SinL", NsPer([&](int i) { return Word(SinL(sx[i])); }, kN / 16),
-            NsPer([&](int i) { return Word(SinL(hx[i])); }, kN / 16));
-        row("CosL", NsPer([&](int i) { return Word(CosL(sx[i])); }, kN / 16),
-            NsPer([&](int i) { return Word(CosL(hx[i])); }, kN / 16));
-    }
+    row("SinL", NsPer([&](int i) { return Word(SinL(sx[i])); }, kN / 16),
+        NsPer([&](int i) { return Word(SinL(hx[i])); }, kN / 16));
+    row("CosL", NsPer([&](int i) { return Word(CosL(sx[i])); }, kN / 16),
+        NsPer([&](int i) { return Word(CosL(hx[i])); }, kN / 16));
     row("Atan2", NsPer([&](int i) { return Word(Atan2(sy[i], sx[i])); }, kN / 16),
         NsPer([&](int i) { return Word(Atan2(hy[i], hx[i])); }, kN / 16));
 }
@@ -563,7 +560,6 @@ int main(int argc, char** argv) {
     std::printf("SoftExtended against the x87 hardware: %zu fixed hard cases for each of %zu operations (%" PRIu64
                 " checks), %" PRIu64 " differences\n",
                 fixed.size(), ops.size(), fixedChecks, findings.count.load());
-    if (!extcheck::HasTrig<SoftExtended>) std::printf("(SinL and CosL have no SoftExtended form in this build)\n");
     std::printf("then %" PRIu64 " random operand pairs for each, on %u threads, seed %" PRIu64 ":\n", count, threads, seed);
 
     const auto all = std::chrono::steady_clock::now();
