@@ -9,6 +9,13 @@
 
 #include "util/WideInt.h"
 
+// The rare cases out of line, so that the common ones stay small
+#if defined(__GNUC__)
+#define VELKA_RARE [[gnu::noinline, gnu::cold]]
+#else
+#define VELKA_RARE
+#endif
+
 namespace MyFunc {
 namespace {
 
@@ -99,23 +106,58 @@ void ShiftRightSticky(std::uint64_t& hi, std::uint64_t& lo, int n) {
 
 // The value hi.lo 2^(exp - kBias - 63), hi's top bit set, rounded to nearest even into the
 // format: infinity above its range, a subnormal or zero below it, rounded once.
-SoftExtended RoundPack(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
-    if (exp >= 1) {
-        if (lo > kTop || (lo == kTop && (hi & 1) != 0)) {
-            if (++hi == 0) {
-                hi = kTop;
-                ++exp;
-            }
-        }
-        if (exp >= kExpMax) return Infinity(neg);
-        return Make(neg, exp, hi);
-    }
+VELKA_RARE SoftExtended RoundPackSubnormal(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
     ShiftRightSticky(hi, lo, exp < -200 ? 201 : 1 - exp);
     if (lo > kTop || (lo == kTop && (hi & 1) != 0)) ++hi;  // may reach the smallest normal
     return Make(neg, (hi & kTop) != 0 ? 1 : 0, hi);
 }
 
-SoftExtended Add(SoftExtended a, SoftExtended b) {
+SoftExtended RoundPack(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
+    if (exp < 1) return RoundPackSubnormal(neg, exp, hi, lo);
+    if (lo > kTop || (lo == kTop && (hi & 1) != 0)) {
+        if (++hi == 0) {
+            hi = kTop;
+            ++exp;
+        }
+    }
+    if (exp >= kExpMax) return Infinity(neg);
+    return Make(neg, exp, hi);
+}
+
+// Two normal operands less than 64 places apart, |x| >= |y|, the common case: the bits shifted
+// out of the smaller fit in the second word whole.
+SoftExtended AddNear(bool neg, int ex, std::uint64_t mx, bool sameSign, int ey, std::uint64_t my) {
+    const int d = ex - ey;  // 0 <= d < 64
+    std::uint64_t hi = my >> d;
+    std::uint64_t lo = d == 0 ? 0 : my << (64 - d);
+    if (!sameSign) {
+        // mx:0 - hi:lo, then the result's top bit brought to the top
+        hi = mx - hi - (lo != 0 ? 1 : 0);
+        lo = 0 - lo;
+        if (hi == 0 && lo == 0) return Zero(false);
+        const int s = hi != 0 ? wide::Clz64(hi) : 64 + wide::Clz64(lo);
+        if (s >= 64) {
+            hi = lo << (s - 64);
+            lo = 0;
+        } else if (s > 0) {
+            hi = (hi << s) | (lo >> (64 - s));
+            lo <<= s;
+        }
+        return RoundPack(neg, ex - s, hi, lo);
+    }
+    const std::uint64_t sum = mx + hi;
+    const bool carry = sum < hi;
+    // a carry: one place right, the bit shifted out kept among the bits below
+    lo = carry ? (sum << 63) | (lo >> 1) | (lo & 1) : lo;
+    hi = carry ? (sum >> 1) | kTop : sum;
+    const int exp = ex + (carry ? 1 : 0);
+    const bool up = lo > kTop || (lo == kTop && (hi & 1) != 0);
+    if (up && ++hi == 0) return RoundPack(neg, exp + 1, kTop, 0);
+    if (exp >= kExpMax) return Infinity(neg);
+    return Make(neg, exp, hi);
+}
+
+VELKA_RARE SoftExtended AddOther(SoftExtended a, SoftExtended b) {
     const Kind ka = KindOf(a), kb = KindOf(b);
     if (ka != Kind::Finite || kb != Kind::Finite) {
         if (ka == Kind::Invalid || kb == Kind::Invalid) return DefaultNaN();
@@ -156,6 +198,17 @@ SoftExtended Add(SoftExtended a, SoftExtended b) {
         lo <<= s;
     }
     return RoundPack(x.neg, exp - s, hi, lo);
+}
+
+SoftExtended Add(SoftExtended a, SoftExtended b) {
+    if (Normal(a) && Normal(b)) {
+        const int ea = ExpField(a), eb = ExpField(b);
+        const bool same = Neg(a) == Neg(b);
+        const bool aFirst = ea > eb || (ea == eb && a.Mant() >= b.Mant());
+        if (aFirst && ea - eb < 64) return AddNear(Neg(a), ea, a.Mant(), same, eb, b.Mant());
+        if (!aFirst && eb - ea < 64) return AddNear(Neg(b), eb, b.Mant(), same, ea, a.Mant());
+    }
+    return AddOther(a, b);
 }
 
 }  // namespace
@@ -212,6 +265,18 @@ SoftExtended::operator double() const {
     case Kind::NaN: bits = sign | (0x7FFull << 52) | (1ull << 51) | ((m_ >> 11) & ((1ull << 52) - 1)); break;
     case Kind::Invalid: bits = 0xFFF8000000000000ull; break;
     case Kind::Finite: {
+        if (Normal(*this)) {
+            const int e = ExpField(*this) - kBias + 1023;
+            if (static_cast<unsigned>(e - 1) < 2046) {
+                // a normal double: 53 bits rounded; a carry out of them, or out of the
+                // largest double into infinity, adds itself to the exponent field
+                std::uint64_t keep = m_ >> 11;
+                const std::uint64_t rest = m_ & 0x7FF;
+                keep += rest > 0x400 || (rest == 0x400 && (keep & 1) != 0) ? 1 : 0;
+                bits = sign | ((static_cast<std::uint64_t>(e - 1) << 52) + keep);
+                break;
+            }
+        }
         const Unpacked u = Unpack(*this);
         const int de = u.exp - kBias + 1023;
         if (de >= 1) {
@@ -291,13 +356,23 @@ SoftExtended::operator long double() const {
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b); }
 SoftExtended operator-(SoftExtended a, SoftExtended b) {
-    if (IsNaN(a) || IsNaN(b)) return Add(a, b);  // a NaN keeps its sign: fsub does not negate it
+    if (ExpField(b) == kExpMax && b.Mant() != kTop) return Add(a, b);  // a NaN keeps its sign: fsub does not negate it
     return Add(a, -b);
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    const Kind ka = KindOf(a), kb = KindOf(b);
     const bool neg = Neg(a) != Neg(b);
+    if (Normal(a) && Normal(b)) {
+        wide::U128 p = wide::Mul64(a.Mant(), b.Mant());
+        int exp = ExpField(a) + ExpField(b) - kBias + 1;
+        if ((p.hi & kTop) == 0) {
+            p.hi = (p.hi << 1) | (p.lo >> 63);
+            p.lo <<= 1;
+            --exp;
+        }
+        return RoundPack(neg, exp, p.hi, p.lo);
+    }
+    const Kind ka = KindOf(a), kb = KindOf(b);
     if (ka != Kind::Finite || kb != Kind::Finite) {
         if (ka == Kind::Invalid || kb == Kind::Invalid) return DefaultNaN();
         if (ka == Kind::NaN || kb == Kind::NaN) return PropagateNaN(a, b);
@@ -316,8 +391,8 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    const Kind ka = KindOf(a), kb = KindOf(b);
     const bool neg = Neg(a) != Neg(b);
+    const Kind ka = Normal(a) ? Kind::Finite : KindOf(a), kb = Normal(b) ? Kind::Finite : KindOf(b);
     if (ka != Kind::Finite || kb != Kind::Finite) {
         if (ka == Kind::Invalid || kb == Kind::Invalid) return DefaultNaN();
         if (ka == Kind::NaN || kb == Kind::NaN) return PropagateNaN(a, b);
@@ -334,8 +409,9 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     } else {
         --exp;
     }
-    std::uint64_t rem = 0;
-    const std::uint64_t q = wide::Div128By64(n, y.m, rem);
+    std::uint64_t unused = 0;  // the remainder from q itself: one division, not two
+    const std::uint64_t q = wide::Div128By64(n, y.m, unused);
+    const std::uint64_t rem = n.lo - q * y.m;  // below the divisor, so the low word holds it whole
     // the bits below q: half when rem is half the divisor, above or below it otherwise
     std::uint64_t lo = 0;
     if (rem != 0) {
@@ -346,6 +422,16 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
 }
 
 int Compare(SoftExtended a, SoftExtended b) {
+    // finite values in their canonical encodings: sign, then exponent and significand as one key
+    const auto plain = [](SoftExtended x) { return Normal(x) || (ExpField(x) == 0 && (x.Mant() & kTop) == 0); };
+    if (plain(a) && plain(b)) {
+        const int ea = ExpField(a), eb = ExpField(b);
+        const std::uint64_t ma = a.Mant(), mb = b.Mant();
+        if (ea == 0 && ma == 0 && eb == 0 && mb == 0) return 0;  // +0 and -0
+        if (Neg(a) != Neg(b)) return Neg(a) ? -1 : 1;
+        const int c = ea != eb ? (ea < eb ? -1 : 1) : ma != mb ? (ma < mb ? -1 : 1) : 0;
+        return Neg(a) ? -c : c;
+    }
     const Kind ka = KindOf(a), kb = KindOf(b);
     if (ka == Kind::NaN || ka == Kind::Invalid || kb == Kind::NaN || kb == Kind::Invalid) return 2;
     if (ka == Kind::Zero && kb == Kind::Zero) return 0;
@@ -381,23 +467,26 @@ SoftExtended Sqrt(SoftExtended x) {
     const bool odd = (e & 1) != 0;
     const wide::U128 n = odd ? wide::U128{u.m, 0} : wide::U128{u.m >> 1, u.m << 63};
     const int exp = (odd ? (e - 1) / 2 : e / 2) + kBias;  // e - 1 or e is even: exact halves
-    // Newton's iteration from above: s = (s + N / s) / 2 falls to floor(sqrt(N)). A first guess
-    // from the top word: s0 = (isqrt(N.hi) + 1) 2^32 >= sqrt(N).
-    std::uint64_t t = 1ull << 32;  // to isqrt(n.hi), n.hi >= 2^62
-    for (;;) {
-        const std::uint64_t next = (t + n.hi / t) / 2;
-        if (next >= t) break;
-        t = next;
-    }
-    // (t + 1 == 2^32: s0 = 2^64, whose first step gives 2^63 + N.hi / 2)
-    std::uint64_t s = t >= 0xFFFFFFFFull ? kTop + (n.hi >> 1) : (t + 1) << 32;
-    while (n.hi < s) {  // else N / s >= 2^64 > s: s is the root
+    // isqrt(N.hi) to within one, N.hi >= 2^62: the tangent at 2 of sqrt(N.hi / 2^62), which lies
+    // within 6% above the root, then three of Newton's steps (each at least the integer root,
+    // the error squared each time)
+    const std::uint64_t top = n.hi;
+    std::uint64_t t = (((top >> 33) + (1ull << 30)) * 3037000500ull) >> 31;  // 2^32 / sqrt 2, rounded up
+    for (int i = 0; i < 3; ++i) t = (t + top / t) >> 1;
+    // s0 = (t + 1) 2^32 > sqrt(N), within 2^-30 of it; one step at 128 bits leaves s at most a
+    // few units above floor(sqrt(N)), which the square then mends. (t + 1 = 2^32: the step from
+    // 2^64 is 2^63 + N.hi / 2.)
+    std::uint64_t s = 0;
+    if (t >= 0xFFFFFFFFull) {
+        s = kTop + (top >> 1);
+    } else {
+        const std::uint64_t s0 = (t + 1) << 32;  // above N.hi, since N / 2^64 < sqrt(N)
         std::uint64_t rem = 0;
-        const std::uint64_t q = wide::Div128By64(n, s, rem);
-        const std::uint64_t next = (s >> 1) + (q >> 1) + (s & q & 1);
-        if (next >= s) break;
-        s = next;
+        const std::uint64_t q = wide::Div128By64(n, s0, rem);
+        s = (s0 >> 1) + (q >> 1) + (s0 & q & 1);
     }
+    const auto above = [&n](wide::U128 p) { return p.hi > n.hi || (p.hi == n.hi && p.lo > n.lo); };
+    while (above(wide::Mul64(s, s))) --s;
     // N - s^2: zero for an exact root; the root is never exactly halfway, so it rounds up when
     // N - s^2 > s
     const wide::U128 sq = wide::Mul64(s, s);
