@@ -227,6 +227,15 @@ SoftExtended Add(SoftExtended a, SoftExtended b) {
     return AddOther(a, b);
 }
 
+// A normal x with |x| < 2^63, e0 its unbiased exponent, truncated to an integer: no branch on
+// whether |x| < 1
+std::int64_t TruncatedInt(SoftExtended x, int e0) {
+    const std::uint64_t whole = e0 >= 0 ? 1 : 0;
+    const std::uint64_t v = (x.Mant() >> ((63 - e0) & 63)) & (0 - whole);  // |x| < 1: 0
+    const std::uint64_t neg = Neg(x) ? 1 : 0;
+    return static_cast<std::int64_t>((v ^ (0 - neg)) + neg);
+}
+
 }  // namespace
 
 SoftExtended::SoftExtended(double x) {
@@ -275,24 +284,22 @@ SoftExtended::operator double() const {
     const bool neg = Neg(*this);
     const std::uint64_t sign = neg ? kTop : 0;
     std::uint64_t bits = 0;
+    const int de = ExpField(*this) - kBias + 1023;
+    if (Normal(*this) && static_cast<unsigned>(de - 1) < 2046) {
+        // a normal double: 53 bits rounded; a carry out of them, or out of the largest double
+        // into infinity, adds itself to the exponent field
+        const std::uint64_t keep = m_ >> 11;
+        bits = sign | ((static_cast<std::uint64_t>(de - 1) << 52) + keep + RoundsUp(keep, m_ << 53));
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
     switch (KindOf(*this)) {
     case Kind::Zero: bits = sign; break;
     case Kind::Inf: bits = sign | (0x7FFull << 52); break;
     case Kind::NaN: bits = sign | (0x7FFull << 52) | (1ull << 51) | ((m_ >> 11) & ((1ull << 52) - 1)); break;
     case Kind::Invalid: bits = 0xFFF8000000000000ull; break;
     case Kind::Finite: {
-        if (Normal(*this)) {
-            const int e = ExpField(*this) - kBias + 1023;
-            if (static_cast<unsigned>(e - 1) < 2046) {
-                // a normal double: 53 bits rounded; a carry out of them, or out of the
-                // largest double into infinity, adds itself to the exponent field
-                std::uint64_t keep = m_ >> 11;
-                const std::uint64_t rest = m_ & 0x7FF;
-                keep += rest > 0x400 || (rest == 0x400 && (keep & 1) != 0) ? 1 : 0;
-                bits = sign | ((static_cast<std::uint64_t>(e - 1) << 52) + keep);
-                break;
-            }
-        }
         const Unpacked u = Unpack(*this);
         const int de = u.exp - kBias + 1023;
         if (de >= 1) {
@@ -325,6 +332,8 @@ SoftExtended::operator double() const {
 }
 
 SoftExtended::operator std::int64_t() const {
+    const int e0 = ExpField(*this) - kBias;
+    if (Normal(*this) && e0 < 63) return TruncatedInt(*this, e0);  // |x| < 2^63
     const Kind k = KindOf(*this);
     if (k == Kind::Zero) return 0;
     if (k != Kind::Finite) return INT64_MIN;
@@ -337,6 +346,8 @@ SoftExtended::operator std::int64_t() const {
 }
 
 SoftExtended::operator int() const {
+    const int e0 = ExpField(*this) - kBias;
+    if (Normal(*this) && e0 < 31) return static_cast<int>(TruncatedInt(*this, e0));  // |x| < 2^31: in range
     const std::int64_t v = static_cast<std::int64_t>(*this);
     return v < INT_MIN || v > INT_MAX ? INT_MIN : static_cast<int>(v);
 }
@@ -515,6 +526,13 @@ SoftExtended Sqrt(SoftExtended x) {
 }
 
 SoftExtended Trunc(SoftExtended x) {
+    const int e0 = ExpField(x) - kBias;
+    if (Normal(x) && e0 < 63) {  // |x| < 2^63: the fraction's bits cleared, all of them below 1
+        const std::uint64_t whole = e0 >= 0 ? 1 : 0;
+        const std::uint64_t fraction = Select(whole, (1ull << ((63 - e0) & 63)) - 1, ~0ull);
+        const auto signExp = static_cast<std::uint16_t>(Select(whole, x.SignExp(), x.SignExp() & 0x8000u));
+        return SoftExtended::FromBits(signExp, x.Mant() & ~fraction);
+    }
     const Kind k = KindOf(x);
     if (k == Kind::NaN) return Quiet(x);
     if (k == Kind::Invalid) return DefaultNaN();
