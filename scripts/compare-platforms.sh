@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the same exchange files through the native hdim and through hdim.exe under Wine and
-# fails unless both leave byte-identical files: every geometric result must have the same bits.
-# Usage: scripts/compare-platforms.sh NATIVE_HDIM WINDOWS_HDIM_EXE
+# Runs the same exchange files through the native hdim and through hdim.exe under Wine (or a second
+# native hdim, such as the portable preset's) and fails unless both leave byte-identical files:
+# every geometric result must have the same bits.
+# Usage: scripts/compare-platforms.sh NATIVE_HDIM OTHER_HDIM  (an OTHER_HDIM ending in .exe runs under Wine)
 set -euo pipefail
 native=$1
 windows=$2
@@ -36,7 +37,10 @@ for c in "${cases[@]}"; do
       "$x1" "$y1" "$x2" "$y2" "$x3" "$y3" >"$d/JWC_TEMP.TXT"
   done
   "$native" --dir "$work/$n-native" >/dev/null
-  wine "$windows" --dir "$work/$n-windows" >/dev/null
+  case "$windows" in
+    *.exe) wine "$windows" --dir "$work/$n-windows" >/dev/null ;;
+    *) "$windows" --dir "$work/$n-windows" >/dev/null ;;
+  esac
   for f in JWC_TEMP.TXT hdim.dat; do
     if ! cmp -s "$work/$n-native/$f" "$work/$n-windows/$f"; then
       echo "compare-platforms: $f differs for axis angle $ang (case $n):"
@@ -49,4 +53,4 @@ if [ "$failed" -ne 0 ]; then
   echo "compare-platforms: $failed of $((n * 2)) files differ"
   exit 1
 fi
-echo "compare-platforms: $n exchange files give byte-identical output natively and under Wine"
+echo "compare-platforms: $n exchange files give byte-identical output from $native and $windows"

@@ -34,7 +34,7 @@ cmake --install build/native --prefix "$work/native" --component library >/dev/n
 [ -f "$work/native/include/gaibu/JwwGaibu.h" ] && [ -f "$work/native/include/util/MyFunc.h" ] ||
   fail "the public headers were not installed"
 extra=$(cd "$work/native/include" && find . -type f | grep -v -e '^./gaibu/JwwGaibu.h$' -e '^./util/MyFunc.h$' \
-        -e '^./preview/Preview.h$' || true)
+        -e '^./util/Extended.h$' -e '^./preview/Preview.h$' || true)
 [ -z "$extra" ] || fail "headers beyond the public ones were installed: $extra"
 cmake -S examples/first-tool -B "$work/native-tool" -DCMAKE_PREFIX_PATH="$work/native" \
   -DCMAKE_CXX_STANDARD=17 -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -52,17 +52,13 @@ if cmake -S "$work/v2" -B "$work/v2/build" -DCMAKE_PREFIX_PATH="$work/native" >/
   fail "find_package(Velka 2.0) was satisfied by $(grep -m1 'project(Velka' CMakeLists.txt)"
 fi
 
-echo "consumer-test: a compiler whose long double is not the x87 type stops the configuration"
-if cmake -S examples/first-tool -B "$work/ld64" -DCMAKE_PREFIX_PATH="$work/native" \
-    -DCMAKE_CXX_FLAGS=-mlong-double-64 >"$work/ld64.log" 2>&1; then
-  fail "a consumer with a 64-bit long double was configured"
-fi
-grep -q "80-bit x87 extended type" "$work/ld64.log" || fail "no clear message: $(tail -5 "$work/ld64.log")"
-if cmake -S . -B "$work/ld64-project" -DCMAKE_CXX_FLAGS=-mlong-double-64 -DVELKA_TESTS=OFF \
-    >"$work/ld64-project.log" 2>&1; then
-  fail "the project itself was configured with a 64-bit long double"
-fi
-grep -q "80-bit x87 extended type" "$work/ld64-project.log" || fail "no clear message for the project"
+echo "consumer-test: a compiler whose long double is not the x87 type configures: the library's own type"
+cmake -S examples/first-tool -B "$work/ld64" -DCMAKE_PREFIX_PATH="$work/native" \
+  -DCMAKE_CXX_FLAGS=-mlong-double-64 >"$work/ld64.log" 2>&1 ||
+  fail "a consumer with a 64-bit long double was refused: $(tail -5 "$work/ld64.log")"
+cmake -S . -B "$work/ld64-project" -DCMAKE_CXX_FLAGS=-mlong-double-64 -DVELKA_TESTS=OFF \
+  >"$work/ld64-project.log" 2>&1 ||
+  fail "the project itself was refused with a 64-bit long double: $(tail -5 "$work/ld64-project.log")"
 
 echo "consumer-test: add_subdirectory beside util, platform and app, without GoogleTest"
 cmake -S tests/consumer -B "$work/subdir" -DVELKA_SOURCE_DIR="$root" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -33,6 +33,14 @@ ctest --preset mingw -j "$jobs"
 step "the same exchange files through hdim natively and under Wine: byte-identical output"
 bash scripts/compare-platforms.sh build/native/hdim build/mingw/hdim.exe
 
+step "portable: the library's own extended type in place of long double, build and test"
+cmake --preset portable >/dev/null
+cmake --build --preset portable -j "$jobs"
+ctest --preset portable -j "$jobs"
+
+step "the same exchange files through hdim natively and with the portable extended type: byte-identical output"
+bash scripts/compare-platforms.sh build/native/hdim build/portable/hdim
+
 step "the SVG preview: pictures rasterised and checked, natively and under Wine"
 bash scripts/preview-test.sh build/native build/mingw
 wineserver -k 2>/dev/null || true

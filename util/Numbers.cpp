@@ -207,7 +207,7 @@ double ReadSlow(const std::uint8_t* digits, int count, std::int64_t e10, bool st
             ++e2;
         }
     }
-    const long double v = std::ldexp(static_cast<long double>(mant), static_cast<int>(e2));
+    const Extended v = Ldexp(Extended(mant), static_cast<int>(e2));
     return static_cast<double>(v);
 }
 
@@ -310,6 +310,14 @@ Rounded RoundCommon(std::uint64_t bits) {
     return {n, k};
 }
 
+// 10^p for a first guess, within some units of the last place: products of exact powers.
+Extended Pow10(int p) {
+    const int n = p < 0 ? -p : p;
+    Extended v = kPow10Ext[static_cast<std::size_t>(n % detail::kMaxExactPow10)];
+    for (int i = n / detail::kMaxExactPow10; i > 0; --i) v *= kPow10Ext[detail::kMaxExactPow10];
+    return p < 0 ? Extended(1) / v : v;
+}
+
 // num / den = m 2^q 10^p exactly.
 void Scale(std::uint64_t m, int q, int p, BigNum& num, BigNum& den) {
     num.Set(m);
@@ -346,10 +354,10 @@ Rounded RoundExact(std::uint64_t bits) {
         break;
     }
     // n = floor(num / den + 1/2), that is (2n - 1) den <= 2 num < (2n + 1) den
-    const long double guess = static_cast<long double>(a) * std::pow(10.0L, static_cast<long double>(14 - k)) + 0.5L;
+    const Extended guess = Extended(a) * Pow10(14 - k) + Extended(0.5);
     std::uint64_t n = kPow10[15];  // n lies in [10^14, 10^15]
-    if (guess < static_cast<long double>(kPow10[14])) n = kPow10[14];
-    else if (guess < static_cast<long double>(kPow10[15])) n = static_cast<std::uint64_t>(guess);
+    if (guess < Extended(kPow10[14])) n = kPow10[14];
+    else if (guess < Extended(kPow10[15])) n = static_cast<std::uint64_t>(guess);
     BigNum twice = num;
     twice.ShiftLeft(1);
     for (;;) {
@@ -738,8 +746,9 @@ double StrToD(std::u16string_view s) {
         r = static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
     } else if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
         // both operands exact: one correctly rounded extended operation
-        const auto m = static_cast<long double>(mant);
-        r = static_cast<double>(e >= 0 ? m * kPow10Ext[e] : m / kPow10Ext[-e]);
+        const auto m = Extended(mant);
+        r = static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
+                                       : m / kPow10Ext[static_cast<std::size_t>(-e)]);
     } else {
         const char16_t* const intEnd = point != nullptr ? point : digitsEnd;
         const char16_t* const fracBegin = point != nullptr ? point + 1 : digitsEnd;
@@ -829,12 +838,17 @@ std::u16string DToStrF(double x, int n) {
 }
 
 double RoundDec(double x, int n, int mode) {
-    const long double f = n >= 1 && n <= 14 ? kPow10Ext[n] : 1.0L;
+    constexpr Extended kNine = ExtendedFromBits(0x3FFE, 0xE666666666666666);  // 0.9 in extended
+    constexpr Extended kTwo63 = ExtendedFromBits(0x403E, 0x8000000000000000);
+#if defined(VELKA_X87_LONG_DOUBLE)
+    static_assert(SameValue(kNine, 0.9L) && SameValue(kTwo63, 0x1p63L));
+#endif
+    const Extended f = kPow10Ext[n >= 1 && n <= 14 ? static_cast<std::size_t>(n) : 0];
     const double m = std::fabs(x);
-    long double v = m * f;
-    if (mode == 1) v += 0.9L;
-    else if (mode != 0) v += 0.5L;
-    if (v < 0x1p63L) v = static_cast<long double>(static_cast<std::uint64_t>(v));  // truncation
+    Extended v = m * f;
+    if (mode == 1) v += kNine;
+    else if (mode != 0) v += Extended(0.5);
+    if (v < kTwo63) v = Extended(static_cast<std::uint64_t>(v));  // truncation
     const auto r = static_cast<double>(v / f);
     return x < 0 ? -r : r;
 }

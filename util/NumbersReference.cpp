@@ -45,8 +45,8 @@ bool ReadShortDecimal(const char16_t* p, const char16_t* end, double& r) {
         }
     }
     if (digits == 0 || digits > 19) return false;
-    const long double m = static_cast<long double>(mant);
-    r = mant == 0 ? 0.0 : static_cast<double>(fraction > 0 ? m / kPow10Ext[fraction] : m);
+    const Extended m = Extended(mant);
+    r = mant == 0 ? 0.0 : static_cast<double>(fraction > 0 ? m / kPow10Ext[static_cast<std::size_t>(fraction)] : m);
     return true;
 }
 
@@ -236,8 +236,9 @@ double StrToD(std::u16string_view s) {
             r = 0.0;
         } else if (e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
             // both operands exact: one correctly rounded extended operation
-            const auto m = static_cast<long double>(mant);
-            r = static_cast<double>(e >= 0 ? m * kPow10Ext[e] : m / kPow10Ext[-e]);
+            const auto m = Extended(mant);
+            r = static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
+                                           : m / kPow10Ext[static_cast<std::size_t>(-e)]);
         } else {
             fits = false;
         }
