@@ -159,6 +159,10 @@ struct Worst {
     double err = 0;
     long double y = 0, x = 0;
     std::uint64_t notNearest = 0;
+    // as doubles, the way AngleRad rounds them: how often the two differ, and of those how often
+    // this one is the exact value's double, and how often the extended value it came from was
+    // correctly rounded
+    std::uint64_t doubleDiffers = 0, doubleNearest = 0, differsThoughNearest = 0;
     void Take(double e, long double yy, long double xx) {
         if (std::fabs(e) > std::fabs(err)) {
             err = e;
@@ -173,6 +177,9 @@ struct Worst {
             x = o.x;
         }
         notNearest += o.notNearest;
+        doubleDiffers += o.doubleDiffers;
+        doubleNearest += o.doubleNearest;
+        differsThoughNearest += o.differsThoughNearest;
     }
 };
 
@@ -214,6 +221,15 @@ int main(int argc, char** argv) {
                     const long double c = std::atan2(y, x);
                     l.Take(UlpError(c, exact), y, x);
                     if (!CorrectlyRounded(c, exact)) ++l.notNearest;
+                    if (static_cast<double>(r) != static_cast<double>(c)) {
+                        const auto nearest = static_cast<double>(exact);
+                        ++o.doubleDiffers;
+                        ++l.doubleDiffers;
+                        if (static_cast<double>(r) == nearest) ++o.doubleNearest;
+                        if (static_cast<double>(c) == nearest) ++l.doubleNearest;
+                        if (CorrectlyRounded(r, exact)) ++o.differsThoughNearest;
+                        if (CorrectlyRounded(c, exact)) ++l.differsThoughNearest;
+                    }
                 }
                 const std::lock_guard<std::mutex> lock(mutex);
                 ours.Merge(o);
@@ -224,6 +240,11 @@ int main(int argc, char** argv) {
         std::printf("  %-42s Atan2 worst %.6f ulp (y %La, x %La), %" PRIu64 " not nearest; atan2l worst %.6f ulp, %" PRIu64
                     " not nearest\n",
                     kKinds[kind].name, ours.err, ours.y, ours.x, ours.notNearest, libc.err, libc.notNearest);
+        if (ours.doubleDiffers != 0) {
+            std::printf("  %-42s as doubles %" PRIu64 " differ from atan2l's: Atan2's is the exact value's nearest double in %" PRIu64
+                        ", atan2l's in %" PRIu64 "; atan2l's extended value was correctly rounded in %" PRIu64 " of them\n",
+                        "", ours.doubleDiffers, ours.doubleNearest, libc.doubleNearest, libc.differsThoughNearest);
+        }
         if (!(std::fabs(ours.err) < 1)) fail = true;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

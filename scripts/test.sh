@@ -60,7 +60,16 @@ bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 step "fuzz: the fast number conversions against the reference ones for a bounded time"
 bash scripts/fuzz.sh "${FUZZ_NUMBERS_SECONDS:-20}" numbers
 
+step "fuzz: the portable extended type against the x87 hardware for a bounded time"
+bash scripts/fuzz.sh "${FUZZ_EXTENDED_SECONDS:-20}" extended
+
 step "the fast number conversions against the reference ones: 30 million values"
 build/native/bench/numbers_compare 30
+
+step "the portable extended type against the x87 hardware: 50 million operand pairs per operation"
+build/native/bench/extended_compare 5e7
+
+step "Atan2 against a 113-bit reference: 6 million operand pairs"
+build/native/bench/atan_accuracy 6
 
 step "all tests passed"

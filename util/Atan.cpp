@@ -19,19 +19,22 @@ struct Raw80 {
     std::uint64_t mant;
 };
 
-struct LongDoubleBytes {  // the memory image of an x87 long double
+#if defined(VELKA_X87_LONG_DOUBLE)
+struct LongDoubleBytes {  // the memory image of an x87 long double, padding and all
     std::uint64_t mant;
     std::uint16_t signExp;
-    std::uint16_t pad[3];
+    std::uint8_t pad[sizeof(long double) - 10];
 };
+static_assert(sizeof(LongDoubleBytes) == sizeof(long double));
+#endif
 
 template <class T>
 constexpr T Make(Raw80 r) {
-    if constexpr (std::is_same_v<T, long double>) {  // exact, where long double is x87
-        return std::bit_cast<long double>(LongDoubleBytes{r.mant, r.signExp, {0, 0, 0}});
-    } else {
+#if defined(VELKA_X87_LONG_DOUBLE)
+    if constexpr (std::is_same_v<T, long double>) return std::bit_cast<long double>(LongDoubleBytes{r.mant, r.signExp, {}});
+    else
+#endif
         return T::FromBits(r.signExp, r.mant);
-    }
 }
 
 bool SignBit(SoftExtended v) { return (v.SignExp() & 0x8000) != 0; }
