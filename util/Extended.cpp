@@ -112,49 +112,60 @@ VELKA_RARE SoftExtended RoundPackSubnormal(bool neg, int exp, std::uint64_t hi, 
     return Make(neg, (hi & kTop) != 0 ? 1 : 0, hi);
 }
 
+// c ? x : y by masks, where a branch would be mispredicted half the time
+constexpr std::uint64_t Select(std::uint64_t c, std::uint64_t x, std::uint64_t y) {
+    const std::uint64_t mask = 0 - c;  // c is 0 or 1
+    return (x & mask) | (y & ~mask);
+}
+
+// The value 0.lo in the units of RoundPack(neg, exp, ., .), lo != 0: brought to the top first
+VELKA_RARE SoftExtended RoundPackShifted(bool neg, int exp, std::uint64_t lo);
+
+// 1 when hi.lo rounds up to nearest even: above half, or half and hi odd; no branch, since the
+// bits below are as good as random
+constexpr std::uint64_t RoundsUp(std::uint64_t hi, std::uint64_t lo) {
+    return static_cast<std::uint64_t>(lo > kTop) | (static_cast<std::uint64_t>(lo == kTop) & hi & 1);
+}
+
 SoftExtended RoundPack(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
     if (exp < 1) return RoundPackSubnormal(neg, exp, hi, lo);
-    if (lo > kTop || (lo == kTop && (hi & 1) != 0)) {
-        if (++hi == 0) {
-            hi = kTop;
-            ++exp;
-        }
+    hi += RoundsUp(hi, lo);
+    if (hi == 0) {  // all ones rounded up: the next power of two
+        hi = kTop;
+        ++exp;
     }
     if (exp >= kExpMax) return Infinity(neg);
     return Make(neg, exp, hi);
 }
 
+SoftExtended RoundPackShifted(bool neg, int exp, std::uint64_t lo) {
+    const int s = wide::Clz64(lo);
+    return RoundPack(neg, exp - 64 - s, lo << s, 0);
+}
+
 // Two normal operands less than 64 places apart, |x| >= |y|, the common case: the bits shifted
-// out of the smaller fit in the second word whole.
+// out of the smaller fit in the second word whole. Sum and difference are both formed and one
+// chosen, with no branch on the signs or on a carry, which are as good as random.
 SoftExtended AddNear(bool neg, int ex, std::uint64_t mx, bool sameSign, int ey, std::uint64_t my) {
     const int d = ex - ey;  // 0 <= d < 64
-    std::uint64_t hi = my >> d;
-    std::uint64_t lo = d == 0 ? 0 : my << (64 - d);
-    if (!sameSign) {
-        // mx:0 - hi:lo, then the result's top bit brought to the top
-        hi = mx - hi - (lo != 0 ? 1 : 0);
-        lo = 0 - lo;
-        if (hi == 0 && lo == 0) return Zero(false);
-        const int s = hi != 0 ? wide::Clz64(hi) : 64 + wide::Clz64(lo);
-        if (s >= 64) {
-            hi = lo << (s - 64);
-            lo = 0;
-        } else if (s > 0) {
-            hi = (hi << s) | (lo >> (64 - s));
-            lo <<= s;
-        }
-        return RoundPack(neg, ex - s, hi, lo);
-    }
-    const std::uint64_t sum = mx + hi;
-    const bool carry = sum < hi;
-    // a carry: one place right, the bit shifted out kept among the bits below
-    lo = carry ? (sum << 63) | (lo >> 1) | (lo & 1) : lo;
-    hi = carry ? (sum >> 1) | kTop : sum;
-    const int exp = ex + (carry ? 1 : 0);
-    const bool up = lo > kTop || (lo == kTop && (hi & 1) != 0);
-    if (up && ++hi == 0) return RoundPack(neg, exp + 1, kTop, 0);
-    if (exp >= kExpMax) return Infinity(neg);
-    return Make(neg, exp, hi);
+    const std::uint64_t yh = my >> d;
+    const std::uint64_t yl = (my << (63 - d)) << 1;  // 0 for d = 0
+    // the sum; a carry takes it one place right, the bit shifted out kept among the bits below
+    const std::uint64_t sum = mx + yh;
+    const std::uint64_t carry = sum < yh ? 1 : 0;
+    const std::uint64_t sHi = (sum >> carry) | (carry << 63);
+    const std::uint64_t sLo = (yl >> carry) | (yl & carry) | ((sum << 63) & (0 - carry));
+    // the difference, its top bit brought to the top (a high word of 0, from deep cancellation,
+    // goes the long way)
+    const std::uint64_t dHi = mx - yh - (yl != 0 ? 1 : 0);
+    const std::uint64_t dLo = 0 - yl;
+    if (static_cast<int>(dHi == 0) & static_cast<int>(!sameSign)) return dLo == 0 ? Zero(false) : RoundPackShifted(neg, ex, dLo);
+    const int z = wide::Clz64(dHi | 1);
+    const std::uint64_t nHi = (dHi << z) | ((dLo >> 1) >> (63 - z));
+    const std::uint64_t nLo = dLo << z;
+    const std::uint64_t same = sameSign ? 1 : 0;
+    const auto exp = static_cast<int>(Select(same, static_cast<std::uint64_t>(ex) + carry, static_cast<std::uint64_t>(ex - z)));
+    return RoundPack(neg, exp, Select(same, sHi, nHi), Select(same, sLo, nLo));
 }
 
 VELKA_RARE SoftExtended AddOther(SoftExtended a, SoftExtended b) {
@@ -204,11 +215,25 @@ SoftExtended Add(SoftExtended a, SoftExtended b) {
     if (Normal(a) && Normal(b)) {
         const int ea = ExpField(a), eb = ExpField(b);
         const bool same = Neg(a) == Neg(b);
-        const bool aFirst = ea > eb || (ea == eb && a.Mant() >= b.Mant());
-        if (aFirst && ea - eb < 64) return AddNear(Neg(a), ea, a.Mant(), same, eb, b.Mant());
-        if (!aFirst && eb - ea < 64) return AddNear(Neg(b), eb, b.Mant(), same, ea, a.Mant());
+        const int aFirst = static_cast<int>(ea > eb) | (static_cast<int>(ea == eb) & static_cast<int>(a.Mant() >= b.Mant()));
+        // the larger magnitude first, chosen by masks rather than a branch
+        const auto first = static_cast<std::uint64_t>(aFirst);
+        const auto ex = static_cast<int>(Select(first, static_cast<std::uint64_t>(ea), static_cast<std::uint64_t>(eb)));
+        const auto ey = static_cast<int>(Select(first, static_cast<std::uint64_t>(eb), static_cast<std::uint64_t>(ea)));
+        const std::uint64_t mx = Select(first, a.Mant(), b.Mant()), my = Select(first, b.Mant(), a.Mant());
+        const bool neg = Select(first, a.SignExp(), b.SignExp()) >> 15 != 0;
+        if (ex - ey < 64) return AddNear(neg, ex, mx, same, ey, my);
     }
     return AddOther(a, b);
+}
+
+// A normal x with |x| < 2^63, e0 its unbiased exponent, truncated to an integer: no branch on
+// whether |x| < 1
+std::int64_t TruncatedInt(SoftExtended x, int e0) {
+    const std::uint64_t whole = e0 >= 0 ? 1 : 0;
+    const std::uint64_t v = (x.Mant() >> ((63 - e0) & 63)) & (0 - whole);  // |x| < 1: 0
+    const std::uint64_t neg = Neg(x) ? 1 : 0;
+    return static_cast<std::int64_t>((v ^ (0 - neg)) + neg);
 }
 
 }  // namespace
@@ -259,24 +284,22 @@ SoftExtended::operator double() const {
     const bool neg = Neg(*this);
     const std::uint64_t sign = neg ? kTop : 0;
     std::uint64_t bits = 0;
+    const int de = ExpField(*this) - kBias + 1023;
+    if (Normal(*this) && static_cast<unsigned>(de - 1) < 2046) {
+        // a normal double: 53 bits rounded; a carry out of them, or out of the largest double
+        // into infinity, adds itself to the exponent field
+        const std::uint64_t keep = m_ >> 11;
+        bits = sign | ((static_cast<std::uint64_t>(de - 1) << 52) + keep + RoundsUp(keep, m_ << 53));
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
     switch (KindOf(*this)) {
     case Kind::Zero: bits = sign; break;
     case Kind::Inf: bits = sign | (0x7FFull << 52); break;
     case Kind::NaN: bits = sign | (0x7FFull << 52) | (1ull << 51) | ((m_ >> 11) & ((1ull << 52) - 1)); break;
     case Kind::Invalid: bits = 0xFFF8000000000000ull; break;
     case Kind::Finite: {
-        if (Normal(*this)) {
-            const int e = ExpField(*this) - kBias + 1023;
-            if (static_cast<unsigned>(e - 1) < 2046) {
-                // a normal double: 53 bits rounded; a carry out of them, or out of the
-                // largest double into infinity, adds itself to the exponent field
-                std::uint64_t keep = m_ >> 11;
-                const std::uint64_t rest = m_ & 0x7FF;
-                keep += rest > 0x400 || (rest == 0x400 && (keep & 1) != 0) ? 1 : 0;
-                bits = sign | ((static_cast<std::uint64_t>(e - 1) << 52) + keep);
-                break;
-            }
-        }
         const Unpacked u = Unpack(*this);
         const int de = u.exp - kBias + 1023;
         if (de >= 1) {
@@ -309,6 +332,8 @@ SoftExtended::operator double() const {
 }
 
 SoftExtended::operator std::int64_t() const {
+    const int e0 = ExpField(*this) - kBias;
+    if (Normal(*this) && e0 < 63) return TruncatedInt(*this, e0);  // |x| < 2^63
     const Kind k = KindOf(*this);
     if (k == Kind::Zero) return 0;
     if (k != Kind::Finite) return INT64_MIN;
@@ -321,6 +346,8 @@ SoftExtended::operator std::int64_t() const {
 }
 
 SoftExtended::operator int() const {
+    const int e0 = ExpField(*this) - kBias;
+    if (Normal(*this) && e0 < 31) return static_cast<int>(TruncatedInt(*this, e0));  // |x| < 2^31: in range
     const std::int64_t v = static_cast<std::int64_t>(*this);
     return v < INT_MIN || v > INT_MAX ? INT_MIN : static_cast<int>(v);
 }
@@ -363,14 +390,10 @@ SoftExtended operator-(SoftExtended a, SoftExtended b) {
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
     const bool neg = Neg(a) != Neg(b);
     if (Normal(a) && Normal(b)) {
-        wide::U128 p = wide::Mul64(a.Mant(), b.Mant());
-        int exp = ExpField(a) + ExpField(b) - kBias + 1;
-        if ((p.hi & kTop) == 0) {
-            p.hi = (p.hi << 1) | (p.lo >> 63);
-            p.lo <<= 1;
-            --exp;
-        }
-        return RoundPack(neg, exp, p.hi, p.lo);
+        const wide::U128 p = wide::Mul64(a.Mant(), b.Mant());
+        const std::uint64_t s = 1 - (p.hi >> 63);  // a product below 2^127 goes one place left
+        const std::uint64_t hi = (p.hi << s) | ((p.lo >> 63) & s);
+        return RoundPack(neg, ExpField(a) + ExpField(b) - kBias + 1 - static_cast<int>(s), hi, p.lo << s);
     }
     const Kind ka = KindOf(a), kb = KindOf(b);
     if (ka != Kind::Finite || kb != Kind::Finite) {
@@ -425,12 +448,17 @@ int Compare(SoftExtended a, SoftExtended b) {
     // finite values in their canonical encodings: sign, then exponent and significand as one key
     const auto plain = [](SoftExtended x) { return Normal(x) || (ExpField(x) == 0 && (x.Mant() & kTop) == 0); };
     if (plain(a) && plain(b)) {
-        const int ea = ExpField(a), eb = ExpField(b);
-        const std::uint64_t ma = a.Mant(), mb = b.Mant();
-        if (ea == 0 && ma == 0 && eb == 0 && mb == 0) return 0;  // +0 and -0
-        if (Neg(a) != Neg(b)) return Neg(a) ? -1 : 1;
-        const int c = ea != eb ? (ea < eb ? -1 : 1) : ma != mb ? (ma < mb ? -1 : 1) : 0;
-        return Neg(a) ? -c : c;
+        if (((a.SignExp() | b.SignExp()) & 0x7FFF) == 0 && (a.Mant() | b.Mant()) == 0) return 0;  // +0, -0
+        // sign and magnitude as one unsigned key: all bits flipped for a negative value, the
+        // sign bit alone for a positive one
+        const auto key = [](SoftExtended x) {
+            const std::uint64_t flip = 0 - static_cast<std::uint64_t>(Neg(x));
+            return wide::U128{(x.SignExp() ^ (flip | 0x8000)) & 0xFFFF, x.Mant() ^ flip};
+        };
+        const wide::U128 ka = key(a), kb = key(b);
+        const int above = (ka.hi > kb.hi) | ((ka.hi == kb.hi) & (ka.lo > kb.lo));
+        const int below = (ka.hi < kb.hi) | ((ka.hi == kb.hi) & (ka.lo < kb.lo));
+        return above - below;
     }
     const Kind ka = KindOf(a), kb = KindOf(b);
     if (ka == Kind::NaN || ka == Kind::Invalid || kb == Kind::NaN || kb == Kind::Invalid) return 2;
@@ -498,6 +526,13 @@ SoftExtended Sqrt(SoftExtended x) {
 }
 
 SoftExtended Trunc(SoftExtended x) {
+    const int e0 = ExpField(x) - kBias;
+    if (Normal(x) && e0 < 63) {  // |x| < 2^63: the fraction's bits cleared, all of them below 1
+        const std::uint64_t whole = e0 >= 0 ? 1 : 0;
+        const std::uint64_t fraction = Select(whole, (1ull << ((63 - e0) & 63)) - 1, ~0ull);
+        const auto signExp = static_cast<std::uint16_t>(Select(whole, x.SignExp(), x.SignExp() & 0x8000u));
+        return SoftExtended::FromBits(signExp, x.Mant() & ~fraction);
+    }
     const Kind k = KindOf(x);
     if (k == Kind::NaN) return Quiet(x);
     if (k == Kind::Invalid) return DefaultNaN();
