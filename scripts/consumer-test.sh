@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the first tool of examples/first-tool as a project of its own against the library:
-# installed into a temporary prefix and found with find_package, natively and with the MinGW
-# toolchain (the .exe runs under Wine); and taken with add_subdirectory beside targets named
-# util, platform and app. Each tool runs on the example exchange file; its output is checked.
-# Needs the native and mingw presets built. Usage: scripts/consumer-test.sh
+# installed into a temporary prefix and found with find_package, natively, with the MinGW
+# toolchain (the .exe runs under Wine), with the msvc-path preset's flags and with the AArch64
+# cross compiler (run under qemu-user); and taken with add_subdirectory beside targets named
+# util, platform and app. Each tool runs on the example exchange file; its output is checked, and
+# each build's bytes are compared with the native one's.
+# Needs the native, mingw, msvc-path and aarch64 presets built. Usage: scripts/consumer-test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -26,6 +28,11 @@ run_tool() {
   local got
   got=$(iconv -f CP932 -t UTF-8 "$dir/JWC_TEMP.TXT"; echo x)
   [ "${got%x}" = "$expected" ] || fail "$exe wrote: $(od -c "$dir/JWC_TEMP.TXT" | head -5)"
+  if [ -z "${native_output:-}" ]; then
+    native_output=$dir/JWC_TEMP.TXT
+  else
+    cmp -s "$native_output" "$dir/JWC_TEMP.TXT" || fail "$exe wrote other bytes than the native tool"
+  fi
   echo "consumer-test: $(basename "$exe")${1:+ under $1} wrote the line"
 }
 
@@ -73,3 +80,19 @@ cmake -S examples/first-tool -B "$work/win-tool" -DCMAKE_PREFIX_PATH="$work/win"
   -DCMAKE_EXE_LINKER_FLAGS="-static" >/dev/null
 cmake --build "$work/win-tool" -j "$jobs" >/dev/null
 run_tool "$work/win-tool/first_tool.exe" wine
+
+echo "consumer-test: find_package with the msvc-path preset's flags (64-bit long double, the generic paths, no GNU extensions)"
+msvc_flags=$(sed -n 's/^CMAKE_CXX_FLAGS:STRING=//p' build/msvc-path/CMakeCache.txt)
+[ -n "$msvc_flags" ] || fail "build/msvc-path was configured without its flags"
+cmake --install build/msvc-path --prefix "$work/msvc-path" --component library >/dev/null
+cmake -S examples/first-tool -B "$work/msvc-path-tool" -DCMAKE_PREFIX_PATH="$work/msvc-path" \
+  -DCMAKE_CXX_FLAGS="$msvc_flags -DVELKA_GENERIC_PATHS" -DCMAKE_CXX_EXTENSIONS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/msvc-path-tool" -j "$jobs" >/dev/null
+run_tool "$work/msvc-path-tool/first_tool"
+
+echo "consumer-test: find_package with the AArch64 cross compiler"
+cmake --install build/aarch64 --prefix "$work/aarch64" --component library >/dev/null
+cmake -S examples/first-tool -B "$work/aarch64-tool" -DCMAKE_PREFIX_PATH="$work/aarch64" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/aarch64-tool" -j "$jobs" >/dev/null
+run_tool "$work/aarch64-tool/first_tool" qemu-aarch64 -L "${VELKA_TARGET_ROOT:-/}"

@@ -9,6 +9,13 @@
 
 #include "util/WideInt.h"
 
+// The rare cases out of line, so that the common ones stay small
+#if defined(__GNUC__)
+#define VELKA_RARE [[gnu::noinline, gnu::cold]]
+#else
+#define VELKA_RARE
+#endif
+
 namespace MyFunc {
 namespace {
 
@@ -99,23 +106,69 @@ void ShiftRightSticky(std::uint64_t& hi, std::uint64_t& lo, int n) {
 
 // The value hi.lo 2^(exp - kBias - 63), hi's top bit set, rounded to nearest even into the
 // format: infinity above its range, a subnormal or zero below it, rounded once.
-SoftExtended RoundPack(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
-    if (exp >= 1) {
-        if (lo > kTop || (lo == kTop && (hi & 1) != 0)) {
-            if (++hi == 0) {
-                hi = kTop;
-                ++exp;
-            }
-        }
-        if (exp >= kExpMax) return Infinity(neg);
-        return Make(neg, exp, hi);
-    }
+VELKA_RARE SoftExtended RoundPackSubnormal(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
     ShiftRightSticky(hi, lo, exp < -200 ? 201 : 1 - exp);
     if (lo > kTop || (lo == kTop && (hi & 1) != 0)) ++hi;  // may reach the smallest normal
     return Make(neg, (hi & kTop) != 0 ? 1 : 0, hi);
 }
 
-SoftExtended Add(SoftExtended a, SoftExtended b) {
+// c ? x : y by masks, where a branch would be mispredicted half the time
+constexpr std::uint64_t Select(std::uint64_t c, std::uint64_t x, std::uint64_t y) {
+    const std::uint64_t mask = 0 - c;  // c is 0 or 1
+    return (x & mask) | (y & ~mask);
+}
+
+// The value 0.lo in the units of RoundPack(neg, exp, ., .), lo != 0: brought to the top first
+VELKA_RARE SoftExtended RoundPackShifted(bool neg, int exp, std::uint64_t lo);
+
+// 1 when hi.lo rounds up to nearest even: above half, or half and hi odd; no branch, since the
+// bits below are as good as random
+constexpr std::uint64_t RoundsUp(std::uint64_t hi, std::uint64_t lo) {
+    return static_cast<std::uint64_t>(lo > kTop) | (static_cast<std::uint64_t>(lo == kTop) & hi & 1);
+}
+
+SoftExtended RoundPack(bool neg, int exp, std::uint64_t hi, std::uint64_t lo) {
+    if (exp < 1) return RoundPackSubnormal(neg, exp, hi, lo);
+    hi += RoundsUp(hi, lo);
+    if (hi == 0) {  // all ones rounded up: the next power of two
+        hi = kTop;
+        ++exp;
+    }
+    if (exp >= kExpMax) return Infinity(neg);
+    return Make(neg, exp, hi);
+}
+
+SoftExtended RoundPackShifted(bool neg, int exp, std::uint64_t lo) {
+    const int s = wide::Clz64(lo);
+    return RoundPack(neg, exp - 64 - s, lo << s, 0);
+}
+
+// Two normal operands less than 64 places apart, |x| >= |y|, the common case: the bits shifted
+// out of the smaller fit in the second word whole. Sum and difference are both formed and one
+// chosen, with no branch on the signs or on a carry, which are as good as random.
+SoftExtended AddNear(bool neg, int ex, std::uint64_t mx, bool sameSign, int ey, std::uint64_t my) {
+    const int d = ex - ey;  // 0 <= d < 64
+    const std::uint64_t yh = my >> d;
+    const std::uint64_t yl = (my << (63 - d)) << 1;  // 0 for d = 0
+    // the sum; a carry takes it one place right, the bit shifted out kept among the bits below
+    const std::uint64_t sum = mx + yh;
+    const std::uint64_t carry = sum < yh ? 1 : 0;
+    const std::uint64_t sHi = (sum >> carry) | (carry << 63);
+    const std::uint64_t sLo = (yl >> carry) | (yl & carry) | ((sum << 63) & (0 - carry));
+    // the difference, its top bit brought to the top (a high word of 0, from deep cancellation,
+    // goes the long way)
+    const std::uint64_t dHi = mx - yh - (yl != 0 ? 1 : 0);
+    const std::uint64_t dLo = 0 - yl;
+    if (static_cast<int>(dHi == 0) & static_cast<int>(!sameSign)) return dLo == 0 ? Zero(false) : RoundPackShifted(neg, ex, dLo);
+    const int z = wide::Clz64(dHi | 1);
+    const std::uint64_t nHi = (dHi << z) | ((dLo >> 1) >> (63 - z));
+    const std::uint64_t nLo = dLo << z;
+    const std::uint64_t same = sameSign ? 1 : 0;
+    const auto exp = static_cast<int>(Select(same, static_cast<std::uint64_t>(ex) + carry, static_cast<std::uint64_t>(ex - z)));
+    return RoundPack(neg, exp, Select(same, sHi, nHi), Select(same, sLo, nLo));
+}
+
+VELKA_RARE SoftExtended AddOther(SoftExtended a, SoftExtended b) {
     const Kind ka = KindOf(a), kb = KindOf(b);
     if (ka != Kind::Finite || kb != Kind::Finite) {
         if (ka == Kind::Invalid || kb == Kind::Invalid) return DefaultNaN();
@@ -156,6 +209,31 @@ SoftExtended Add(SoftExtended a, SoftExtended b) {
         lo <<= s;
     }
     return RoundPack(x.neg, exp - s, hi, lo);
+}
+
+SoftExtended Add(SoftExtended a, SoftExtended b) {
+    if (Normal(a) && Normal(b)) {
+        const int ea = ExpField(a), eb = ExpField(b);
+        const bool same = Neg(a) == Neg(b);
+        const int aFirst = static_cast<int>(ea > eb) | (static_cast<int>(ea == eb) & static_cast<int>(a.Mant() >= b.Mant()));
+        // the larger magnitude first, chosen by masks rather than a branch
+        const auto first = static_cast<std::uint64_t>(aFirst);
+        const auto ex = static_cast<int>(Select(first, static_cast<std::uint64_t>(ea), static_cast<std::uint64_t>(eb)));
+        const auto ey = static_cast<int>(Select(first, static_cast<std::uint64_t>(eb), static_cast<std::uint64_t>(ea)));
+        const std::uint64_t mx = Select(first, a.Mant(), b.Mant()), my = Select(first, b.Mant(), a.Mant());
+        const bool neg = Select(first, a.SignExp(), b.SignExp()) >> 15 != 0;
+        if (ex - ey < 64) return AddNear(neg, ex, mx, same, ey, my);
+    }
+    return AddOther(a, b);
+}
+
+// A normal x with |x| < 2^63, e0 its unbiased exponent, truncated to an integer: no branch on
+// whether |x| < 1
+std::int64_t TruncatedInt(SoftExtended x, int e0) {
+    const std::uint64_t whole = e0 >= 0 ? 1 : 0;
+    const std::uint64_t v = (x.Mant() >> ((63 - e0) & 63)) & (0 - whole);  // |x| < 1: 0
+    const std::uint64_t neg = Neg(x) ? 1 : 0;
+    return static_cast<std::int64_t>((v ^ (0 - neg)) + neg);
 }
 
 }  // namespace
@@ -206,6 +284,16 @@ SoftExtended::operator double() const {
     const bool neg = Neg(*this);
     const std::uint64_t sign = neg ? kTop : 0;
     std::uint64_t bits = 0;
+    const int de = ExpField(*this) - kBias + 1023;
+    if (Normal(*this) && static_cast<unsigned>(de - 1) < 2046) {
+        // a normal double: 53 bits rounded; a carry out of them, or out of the largest double
+        // into infinity, adds itself to the exponent field
+        const std::uint64_t keep = m_ >> 11;
+        bits = sign | ((static_cast<std::uint64_t>(de - 1) << 52) + keep + RoundsUp(keep, m_ << 53));
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
     switch (KindOf(*this)) {
     case Kind::Zero: bits = sign; break;
     case Kind::Inf: bits = sign | (0x7FFull << 52); break;
@@ -244,6 +332,8 @@ SoftExtended::operator double() const {
 }
 
 SoftExtended::operator std::int64_t() const {
+    const int e0 = ExpField(*this) - kBias;
+    if (Normal(*this) && e0 < 63) return TruncatedInt(*this, e0);  // |x| < 2^63
     const Kind k = KindOf(*this);
     if (k == Kind::Zero) return 0;
     if (k != Kind::Finite) return INT64_MIN;
@@ -256,6 +346,8 @@ SoftExtended::operator std::int64_t() const {
 }
 
 SoftExtended::operator int() const {
+    const int e0 = ExpField(*this) - kBias;
+    if (Normal(*this) && e0 < 31) return static_cast<int>(TruncatedInt(*this, e0));  // |x| < 2^31: in range
     const std::int64_t v = static_cast<std::int64_t>(*this);
     return v < INT_MIN || v > INT_MAX ? INT_MIN : static_cast<int>(v);
 }
@@ -291,13 +383,19 @@ SoftExtended::operator long double() const {
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b); }
 SoftExtended operator-(SoftExtended a, SoftExtended b) {
-    if (IsNaN(a) || IsNaN(b)) return Add(a, b);  // a NaN keeps its sign: fsub does not negate it
+    if (ExpField(b) == kExpMax && b.Mant() != kTop) return Add(a, b);  // a NaN keeps its sign: fsub does not negate it
     return Add(a, -b);
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    const Kind ka = KindOf(a), kb = KindOf(b);
     const bool neg = Neg(a) != Neg(b);
+    if (Normal(a) && Normal(b)) {
+        const wide::U128 p = wide::Mul64(a.Mant(), b.Mant());
+        const std::uint64_t s = 1 - (p.hi >> 63);  // a product below 2^127 goes one place left
+        const std::uint64_t hi = (p.hi << s) | ((p.lo >> 63) & s);
+        return RoundPack(neg, ExpField(a) + ExpField(b) - kBias + 1 - static_cast<int>(s), hi, p.lo << s);
+    }
+    const Kind ka = KindOf(a), kb = KindOf(b);
     if (ka != Kind::Finite || kb != Kind::Finite) {
         if (ka == Kind::Invalid || kb == Kind::Invalid) return DefaultNaN();
         if (ka == Kind::NaN || kb == Kind::NaN) return PropagateNaN(a, b);
@@ -316,8 +414,8 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    const Kind ka = KindOf(a), kb = KindOf(b);
     const bool neg = Neg(a) != Neg(b);
+    const Kind ka = Normal(a) ? Kind::Finite : KindOf(a), kb = Normal(b) ? Kind::Finite : KindOf(b);
     if (ka != Kind::Finite || kb != Kind::Finite) {
         if (ka == Kind::Invalid || kb == Kind::Invalid) return DefaultNaN();
         if (ka == Kind::NaN || kb == Kind::NaN) return PropagateNaN(a, b);
@@ -334,8 +432,9 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     } else {
         --exp;
     }
-    std::uint64_t rem = 0;
-    const std::uint64_t q = wide::Div128By64(n, y.m, rem);
+    std::uint64_t unused = 0;  // the remainder from q itself: one division, not two
+    const std::uint64_t q = wide::Div128By64(n, y.m, unused);
+    const std::uint64_t rem = n.lo - q * y.m;  // below the divisor, so the low word holds it whole
     // the bits below q: half when rem is half the divisor, above or below it otherwise
     std::uint64_t lo = 0;
     if (rem != 0) {
@@ -346,6 +445,21 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
 }
 
 int Compare(SoftExtended a, SoftExtended b) {
+    // finite values in their canonical encodings: sign, then exponent and significand as one key
+    const auto plain = [](SoftExtended x) { return Normal(x) || (ExpField(x) == 0 && (x.Mant() & kTop) == 0); };
+    if (plain(a) && plain(b)) {
+        if (((a.SignExp() | b.SignExp()) & 0x7FFF) == 0 && (a.Mant() | b.Mant()) == 0) return 0;  // +0, -0
+        // sign and magnitude as one unsigned key: all bits flipped for a negative value, the
+        // sign bit alone for a positive one
+        const auto key = [](SoftExtended x) {
+            const std::uint64_t flip = 0 - static_cast<std::uint64_t>(Neg(x));
+            return wide::U128{(x.SignExp() ^ (flip | 0x8000)) & 0xFFFF, x.Mant() ^ flip};
+        };
+        const wide::U128 ka = key(a), kb = key(b);
+        const int above = (ka.hi > kb.hi) | ((ka.hi == kb.hi) & (ka.lo > kb.lo));
+        const int below = (ka.hi < kb.hi) | ((ka.hi == kb.hi) & (ka.lo < kb.lo));
+        return above - below;
+    }
     const Kind ka = KindOf(a), kb = KindOf(b);
     if (ka == Kind::NaN || ka == Kind::Invalid || kb == Kind::NaN || kb == Kind::Invalid) return 2;
     if (ka == Kind::Zero && kb == Kind::Zero) return 0;
@@ -381,23 +495,26 @@ SoftExtended Sqrt(SoftExtended x) {
     const bool odd = (e & 1) != 0;
     const wide::U128 n = odd ? wide::U128{u.m, 0} : wide::U128{u.m >> 1, u.m << 63};
     const int exp = (odd ? (e - 1) / 2 : e / 2) + kBias;  // e - 1 or e is even: exact halves
-    // Newton's iteration from above: s = (s + N / s) / 2 falls to floor(sqrt(N)). A first guess
-    // from the top word: s0 = (isqrt(N.hi) + 1) 2^32 >= sqrt(N).
-    std::uint64_t t = 1ull << 32;  // to isqrt(n.hi), n.hi >= 2^62
-    for (;;) {
-        const std::uint64_t next = (t + n.hi / t) / 2;
-        if (next >= t) break;
-        t = next;
-    }
-    // (t + 1 == 2^32: s0 = 2^64, whose first step gives 2^63 + N.hi / 2)
-    std::uint64_t s = t >= 0xFFFFFFFFull ? kTop + (n.hi >> 1) : (t + 1) << 32;
-    while (n.hi < s) {  // else N / s >= 2^64 > s: s is the root
+    // isqrt(N.hi) to within one, N.hi >= 2^62: the tangent at 2 of sqrt(N.hi / 2^62), which lies
+    // within 6% above the root, then three of Newton's steps (each at least the integer root,
+    // the error squared each time)
+    const std::uint64_t top = n.hi;
+    std::uint64_t t = (((top >> 33) + (1ull << 30)) * 3037000500ull) >> 31;  // 2^32 / sqrt 2, rounded up
+    for (int i = 0; i < 3; ++i) t = (t + top / t) >> 1;
+    // s0 = (t + 1) 2^32 > sqrt(N), within 2^-30 of it; one step at 128 bits leaves s at most a
+    // few units above floor(sqrt(N)), which the square then mends. (t + 1 = 2^32: the step from
+    // 2^64 is 2^63 + N.hi / 2.)
+    std::uint64_t s = 0;
+    if (t >= 0xFFFFFFFFull) {
+        s = kTop + (top >> 1);
+    } else {
+        const std::uint64_t s0 = (t + 1) << 32;  // above N.hi, since N / 2^64 < sqrt(N)
         std::uint64_t rem = 0;
-        const std::uint64_t q = wide::Div128By64(n, s, rem);
-        const std::uint64_t next = (s >> 1) + (q >> 1) + (s & q & 1);
-        if (next >= s) break;
-        s = next;
+        const std::uint64_t q = wide::Div128By64(n, s0, rem);
+        s = (s0 >> 1) + (q >> 1) + (s0 & q & 1);
     }
+    const auto above = [&n](wide::U128 p) { return p.hi > n.hi || (p.hi == n.hi && p.lo > n.lo); };
+    while (above(wide::Mul64(s, s))) --s;
     // N - s^2: zero for an exact root; the root is never exactly halfway, so it rounds up when
     // N - s^2 > s
     const wide::U128 sq = wide::Mul64(s, s);
@@ -409,6 +526,13 @@ SoftExtended Sqrt(SoftExtended x) {
 }
 
 SoftExtended Trunc(SoftExtended x) {
+    const int e0 = ExpField(x) - kBias;
+    if (Normal(x) && e0 < 63) {  // |x| < 2^63: the fraction's bits cleared, all of them below 1
+        const std::uint64_t whole = e0 >= 0 ? 1 : 0;
+        const std::uint64_t fraction = Select(whole, (1ull << ((63 - e0) & 63)) - 1, ~0ull);
+        const auto signExp = static_cast<std::uint16_t>(Select(whole, x.SignExp(), x.SignExp() & 0x8000u));
+        return SoftExtended::FromBits(signExp, x.Mant() & ~fraction);
+    }
     const Kind k = KindOf(x);
     if (k == Kind::NaN) return Quiet(x);
     if (k == Kind::Invalid) return DefaultNaN();

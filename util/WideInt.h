@@ -85,10 +85,16 @@ constexpr std::uint64_t MulHi64(std::uint64_t a, std::uint64_t b) {
     return static_cast<std::uint64_t>((static_cast<unsigned __int128>(a) * b) >> 64);
 }
 
+// A 128-bit quotient is a call into the compiler's runtime library, which clang-cl does not link
+// by itself: there the plain form.
 constexpr std::uint64_t Div128By64(U128 n, std::uint64_t d, std::uint64_t& rem) {
+#if defined(_MSC_VER)
+    return generic::Div128By64(n, d, rem);
+#else
     const unsigned __int128 v = (static_cast<unsigned __int128>(n.hi) << 64) | n.lo;
     rem = static_cast<std::uint64_t>(v % d);
     return static_cast<std::uint64_t>(v / d);
+#endif
 }
 
 constexpr std::uint64_t ShiftRight128(U128 n, int s) {
