@@ -110,9 +110,9 @@ constexpr long double LongDoubleFromBits(std::uint16_t signExp, std::uint64_t ma
     for (; e < 0; ++e) v /= 2;
     return (signExp & 0x8000) != 0 ? -v : v;
 }
-constexpr bool SameValue(long double x, long double literal) { return x == literal; }
+constexpr bool SameValue(long double x, long double literal) { return x <= literal && x >= literal; }
 constexpr bool SameValue(SoftExtended x, long double literal) {
-    return LongDoubleFromBits(x.SignExp(), x.Mant()) == literal;
+    return SameValue(LongDoubleFromBits(x.SignExp(), x.Mant()), literal);
 }
 #endif
 
