@@ -5,7 +5,7 @@
 # cross compiler (run under qemu-user); and taken with add_subdirectory beside targets named
 # util, platform and app. Each tool runs on the example exchange file; its output is checked, and
 # each build's bytes are compared with the native one's.
-# Needs the native, mingw, msvc-path and aarch64 presets built. Usage: scripts/consumer-test.sh
+# Needs the native, portable, mingw, msvc-path and aarch64 presets built. Usage: scripts/consumer-test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -47,6 +47,30 @@ cmake -S examples/first-tool -B "$work/native-tool" -DCMAKE_PREFIX_PATH="$work/n
   -DCMAKE_CXX_STANDARD=17 -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/native-tool" -j "$jobs" >/dev/null
 run_tool "$work/native-tool/first_tool"
+
+echo "consumer-test: a package built with VELKA_PORTABLE_EXTENDED gives its users the same type"
+cmake --install build/portable --prefix "$work/portable" --component library >/dev/null
+mkdir -p "$work/pe"
+cat >"$work/pe/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(SeesTheType LANGUAGES CXX)
+find_package(Velka 1.1 REQUIRED)
+if(NOT Velka_PORTABLE_EXTENDED)
+  message(FATAL_ERROR "the package does not say it was built with VELKA_PORTABLE_EXTENDED")
+endif()
+add_executable(sees main.cpp)
+target_link_libraries(sees PRIVATE Velka::MyFunc)
+CMAKE
+cat >"$work/pe/main.cpp" <<'CPP'
+#include <type_traits>
+#include "util/MyFunc.h"
+static_assert(std::is_same_v<MyFunc::Extended, MyFunc::SoftExtended>, "the consumer sees long double");
+int main() { return static_cast<double>(MyFunc::SinL(MyFunc::kFullTurn / 4)) == 1.0 ? 0 : 1; }
+CPP
+cmake -S "$work/pe" -B "$work/pe/build" -DCMAKE_PREFIX_PATH="$work/portable" >/dev/null ||
+  fail "a consumer of the portable package was not configured"
+cmake --build "$work/pe/build" >/dev/null || fail "a consumer of the portable package did not build with SoftExtended"
+"$work/pe/build/sees" || fail "SinL of a quarter turn is not 1 in the portable package"
 
 echo "consumer-test: a version the package does not satisfy is refused"
 mkdir -p "$work/v2"

@@ -349,6 +349,19 @@ TEST(SoftExtended, RandomOperandsAgreeWithTheHardware) {
         ASSERT_EQ(a == b, x == y) << Show(a) << " == " << Show(b);
         ASSERT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(a)), std::bit_cast<std::uint64_t>(static_cast<double>(x)))
             << Show(a);
+        ASSERT_EQ(Show(Trunc(a)), Show(SoftExtended(MyFunc::Trunc(static_cast<long double>(x))))) << Show(a);
+        const int n = static_cast<int>(rng() % 2 == 0 ? rng() % 129 : rng() % 65537) - (rng() % 2 == 0 ? 64 : 32768);
+        ASSERT_EQ(Show(Ldexp(a, n)), Show(SoftExtended(MyFunc::Ldexp(static_cast<long double>(x), n)))) << Show(a) << " " << n;
+        int eSoft = 0, eHard = 0;
+        const SoftExtended f = Frexp(a, eSoft);
+        const long double g = MyFunc::Frexp(static_cast<long double>(x), eHard);
+        ASSERT_EQ(Show(f), Show(SoftExtended(g))) << Show(a);
+        if (IsFinite(a)) {
+            ASSERT_EQ(eSoft, eHard) << Show(a);
+        }
+        if (IsFinite(a) && Abs(a) < SoftExtended::FromBits(0x403E, 1ull << 63)) {  // within int64's range
+            ASSERT_EQ(static_cast<std::int64_t>(a), static_cast<std::int64_t>(x)) << Show(a);
+        }
     }
 }
 #endif

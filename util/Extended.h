@@ -88,9 +88,13 @@ bool IsFinite(SoftExtended x);                  // neither infinite nor NaN
 // The same operations on the hardware's type, where long double is x87
 inline long double Sqrt(long double x) { return std::sqrt(x); }
 inline long double Abs(long double x) { return std::fabs(x); }
-inline long double Trunc(long double x) { return std::trunc(x); }
-inline long double Ldexp(long double x, int n) { return std::ldexp(x, n); }
-inline long double Frexp(long double x, int& e) { return std::frexp(x, &e); }
+// (a NaN goes through x + x, which quiets it as the x87 operations do: C libraries differ there)
+inline long double Trunc(long double x) { return std::isnan(x) ? x + x : std::trunc(x); }
+inline long double Ldexp(long double x, int n) { return std::isnan(x) ? x + x : std::ldexp(x, n); }
+inline long double Frexp(long double x, int& e) {
+    e = 0;
+    return std::isfinite(x) ? std::frexp(x, &e) : x + x;  // infinity and NaN: e = 0
+}
 long double Atan2(long double y, long double x);
 inline bool IsNaN(long double x) { return std::isnan(x); }
 inline bool IsFinite(long double x) { return std::isfinite(x); }
@@ -106,9 +110,9 @@ constexpr long double LongDoubleFromBits(std::uint16_t signExp, std::uint64_t ma
     for (; e < 0; ++e) v /= 2;
     return (signExp & 0x8000) != 0 ? -v : v;
 }
-constexpr bool SameValue(long double x, long double literal) { return x == literal; }
+constexpr bool SameValue(long double x, long double literal) { return x <= literal && x >= literal; }
 constexpr bool SameValue(SoftExtended x, long double literal) {
-    return LongDoubleFromBits(x.SignExp(), x.Mant()) == literal;
+    return SameValue(LongDoubleFromBits(x.SignExp(), x.Mant()), literal);
 }
 #endif
 
