@@ -10,7 +10,11 @@ namespace Unit1 {
 
 namespace {
 
-constexpr long double kPi = 3.14159265358979323846264338327950288L;  // nearest extended value
+using MyFunc::Extended;
+constexpr Extended kPi = MyFunc::ExtendedFromBits(0x4000, 0xC90FDAA22168C235);  // nearest extended value
+#if defined(VELKA_X87_LONG_DOUBLE)
+static_assert(MyFunc::SameValue(kPi, 3.14159265358979323846264338327950288L));
+#endif
 
 PlanPoint Rot(PlanPoint p, PlanPoint c, double ang) {
     PlanPoint r;
@@ -121,9 +125,9 @@ DimensionPlan PlanHorizontalDimension(const JwwGaibu::TJGdata& jg, const Dimensi
     // The text is centred on the dimension line, a off it on the +90 degree side.
     const double w = MyFunc::MojiWidth(p.text, p.mw, p.md);
     const PlanPoint off = Rot({-w * s / 2, a}, {0.0, 0.0}, theta);
-    p.tp.x = static_cast<double>((static_cast<long double>(p.d1.x) + p.d2.x) / 2 + off.x);
-    p.tp.y = static_cast<double>((static_cast<long double>(p.d1.y) + p.d2.y) / 2 + off.y);
-    const long double t = theta * kPi / 180;
+    p.tp.x = static_cast<double>((Extended(p.d1.x) + p.d2.x) / 2 + off.x);
+    p.tp.y = static_cast<double>((Extended(p.d1.y) + p.d2.y) / 2 + off.y);
+    const Extended t = theta * kPi / 180;
     p.td.x = static_cast<double>(10 * MyFunc::CosL(t));
     p.td.y = static_cast<double>(10 * MyFunc::SinL(t));
 

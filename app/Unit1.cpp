@@ -129,7 +129,7 @@ void TForm1::Button1Click() {
         Button2Click();  // commands for a drawing that could not be read would be wrong
         return;
     }
-    if (!(static_cast<long double>(MyFunc::StrToD(Edit1.Text)) > MyFunc::kTolerance)) {
+    if (!(MyFunc::Extended(MyFunc::StrToD(Edit1.Text)) > MyFunc::kTolerance)) {
         Focus(TControlId::Edit1);
         return;
     }

@@ -184,8 +184,8 @@ public:
                 Line("", {v[0], v[1], v[0] + v[2], v[1]});
                 Nums("cs ", {v[0] + v[2] / 2, v[1] + 2.5, 1, 0});
                 out_ += " \"";
-                const long double d = MyFunc::Distance(v[0], v[1], v[0] + v[2], v[1]);
-                Num(static_cast<double>(std::trunc(d / MyFunc::kTolerance + 0.5L) * MyFunc::kTolerance));
+                const MyFunc::Extended d = MyFunc::Distance(v[0], v[1], v[0] + v[2], v[1]);
+                Num(static_cast<double>(MyFunc::Trunc(d / MyFunc::kTolerance + MyFunc::Extended(0.5)) * MyFunc::kTolerance));
                 End();
             } else if (e.kind < 85) {
                 Head("pl");

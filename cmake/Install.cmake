@@ -30,7 +30,6 @@ configure_package_config_file(cmake/VelkaConfig.cmake.in ${PROJECT_BINARY_DIR}/V
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VelkaConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VelkaConfig.cmake ${PROJECT_BINARY_DIR}/VelkaConfigVersion.cmake
-  cmake/ExtendedPrecision.cmake
   DESTINATION ${velka_cmake_dir} COMPONENT library)
 
 # ---- the release: the programs, the licence, the guide

@@ -34,34 +34,39 @@ static_assert(std::tuple_size_v<decltype(TJGdata::Mojisyu)> == kTextTypes + 1);
 
 // ---- tolerances: each check names the one it applies
 
-inline constexpr long double k1e10 = MyFunc::kTolerance;  // the extended value just below the double 1e-10
-inline constexpr long double k1e12 = 1e-12L;              // the reader's, for the corners of solid records
+using MyFunc::Extended;
+inline constexpr Extended k1e10 = MyFunc::kTolerance;  // the extended value just below the double 1e-10
+inline constexpr Extended k1e12 = MyFunc::ExtendedFromBits(0x3FD7, 0x8CBCCC096F5088CC);  // 1e-12, the reader's,
+                                                                                        // for solid records' corners
+#if defined(VELKA_X87_LONG_DOUBLE)
+static_assert(MyFunc::SameValue(k1e12, 1e-12L));
+#endif
 
 // Both coordinate differences below 1e-10, in extended precision: a line, dimension or solid
 // edge of no length.
 inline bool SamePoint1e10(double x1, double y1, double x2, double y2) {
-    const long double dx = static_cast<long double>(x2) - x1;
-    const long double dy = static_cast<long double>(y2) - y1;
-    return std::fabs(dx) < k1e10 && std::fabs(dy) < k1e10;
+    const Extended dx = Extended(x2) - x1;
+    const Extended dy = Extended(y2) - y1;
+    return MyFunc::Abs(dx) < k1e10 && MyFunc::Abs(dy) < k1e10;
 }
 
 // Both coordinate differences at most 1e-12: corners of a solid record that the reader merges.
 inline bool SamePoint1e12(double x1, double y1, double x2, double y2) {
-    const long double dx = static_cast<long double>(x1) - static_cast<long double>(x2);
-    const long double dy = static_cast<long double>(y1) - static_cast<long double>(y2);
-    return std::fabs(dx) <= k1e12 && std::fabs(dy) <= k1e12;
+    const Extended dx = Extended(x1) - Extended(x2);
+    const Extended dy = Extended(y1) - Extended(y2);
+    return MyFunc::Abs(dx) <= k1e12 && MyFunc::Abs(dy) <= k1e12;
 }
 
 // At most 1e-10, negative values included: a radius that encloses nothing.
-inline bool NotPositive1e10(double v) { return static_cast<long double>(v) <= k1e10; }
+inline bool NotPositive1e10(double v) { return Extended(v) <= k1e10; }
 
 // A size of at most 1e-10, whatever its sign: a flatness, scale or direction of none.
-inline bool Zero1e10(double v) { return std::fabs(static_cast<long double>(v)) <= k1e10; }
+inline bool Zero1e10(double v) { return MyFunc::Abs(Extended(v)) <= k1e10; }
 
 // A ring needs a positive inner radius below the outer one by more than 1e-10, and a flatness.
 inline bool BadRing1e10(double r, double h, double ri) {
     return NotPositive1e10(r) || NotPositive1e10(ri) ||
-           !(static_cast<long double>(ri) < static_cast<long double>(r) - k1e10) || Zero1e10(h);
+           !(Extended(ri) < Extended(r) - k1e10) || Zero1e10(h);
 }
 
 // A text of nothing but blanks and controls is no text.
@@ -69,8 +74,8 @@ inline bool IsBlankText(std::u16string_view m) { return MyFunc::StrNoSpace(m).em
 
 // The measured text of a dimension: its length rounded half up at the tenth decimal.
 inline std::u16string MeasuredText(double lx1, double ly1, double lx2, double ly2) {
-    const long double d = MyFunc::Distance(lx1, ly1, lx2, ly2);
-    return MyFunc::DToStr(static_cast<double>(std::trunc(d / k1e10 + 0.5L) * k1e10));
+    const Extended d = MyFunc::Distance(lx1, ly1, lx2, ly2);
+    return MyFunc::DToStr(static_cast<double>(MyFunc::Trunc(d / k1e10 + Extended(0.5)) * k1e10));
 }
 
 // ---- clamps

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
+// SSE2 vector lanes where the compiler offers them (MSVC never says so), unless the generic
+// paths are asked for
+#if defined(__SSE2__) && !defined(VELKA_GENERIC_PATHS)
+#define VELKA_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -48,7 +51,7 @@ inline std::uint64_t LoadUnits(const char16_t* s) {
     return std::uint64_t{s[0]} | std::uint64_t{s[1]} << 16 | std::uint64_t{s[2]} << 32 | std::uint64_t{s[3]} << 48;
 }
 
-#if defined(__SSE2__)
+#if defined(VELKA_SSE2)
 // Eight code units at a time: bit k set when unit k is no text, as NoTextUnits finds.
 inline unsigned NoTextUnits8(const char16_t* s) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
@@ -136,7 +139,7 @@ bool TokenizeBetweenBlanks(const char16_t* s, std::size_t n, TokenLine& out, int
         start = p + 1;
         return true;
     };
-#if defined(__SSE2__)
+#if defined(VELKA_SSE2)
     for (; i + 8 <= n; i += 8) {
         for (unsigned flags = NoTextUnits8(s + i); flags != 0; flags &= flags - 1) {
             const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(flags));

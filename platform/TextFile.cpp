@@ -9,7 +9,10 @@
 
 #include "platform/Utf.h"
 
-#if defined(__SSE2__)
+// SSE2 vector lanes where the compiler offers them (MSVC never says so), unless the generic
+// paths are asked for
+#if defined(__SSE2__) && !defined(VELKA_GENERIC_PATHS)
+#define VELKA_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -48,7 +51,7 @@ const char* FindBreak(const char* s, const char* end) {
     return s;
 }
 
-#if defined(__SSE2__)
+#if defined(VELKA_SSE2)
 constexpr std::size_t kBlock = 32;  // bytes that WidenBlock takes: most lines of the file fit in one
 
 // The bytes of block that are CR, LF or 0x80 and above, one bit each.
@@ -140,7 +143,7 @@ std::size_t NarrowAscii(std::u16string_view text, char* out) {
     const char16_t* const s = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(VELKA_SSE2)
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {

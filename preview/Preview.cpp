@@ -25,9 +25,14 @@ using namespace std::string_view_literals;
 
 using JwwGaibu::TJGdata;
 using LD = double;          // the geometry
-using Ext = long double;    // the drawing's extent and its fit, which any finite numbers keep finite
+using Ext = MyFunc::Extended;  // the drawing's extent and its fit, which any finite numbers keep finite
 
-constexpr Ext kFrame = 1000.0L;   // the longer side of the drawing, in picture units
+constexpr Ext kFrame = MyFunc::ExtendedFromBits(0x4008, 0xFA00000000000000);  // 1000: the longer side of the
+                                                                               // drawing, in picture units
+constexpr Ext kSafe = MyFunc::ExtendedFromBits(0x43E3, 0xBF21E44003ACDD2D);  // 1e300
+#if defined(VELKA_X87_LONG_DOUBLE)
+static_assert(MyFunc::SameValue(kFrame, 1000.0L) && MyFunc::SameValue(kSafe, 1e300L));
+#endif
 constexpr LD kMargin = 40.0;    // around the drawing, in picture units
 constexpr LD kMarkSize = 2.0;   // a mark's length at scale factor 1, in paper millimetres
 constexpr LD kPi = 3.141592653589793238462643383279502884;
@@ -53,6 +58,11 @@ struct Pt {
 };
 
 bool Finite(LD v) { return std::isfinite(v); }
+
+Ext Ceil(Ext v) {
+    const Ext t = MyFunc::Trunc(v);
+    return t < v ? t + 1 : t;
+}
 
 // An angle in degrees brought into (-360, 360); fmod is exact, and fastest in double.
 LD Turn(LD deg) {
@@ -311,13 +321,12 @@ private:
     void Fit() {
         if (x0_ > x1_) x0_ = x1_ = y0_ = y1_ = 0;  // nothing drawn
         const Ext span = std::max(x1_ - x0_, y1_ - y0_);
-        scale_ = span > 0 ? kFrame / span : 1.0L;
-        width_ = std::ceil((x1_ - x0_) * scale_ + 2 * kMargin);
-        height_ = std::ceil((y1_ - y0_) * scale_ + 2 * kMargin);
+        scale_ = span > 0 ? kFrame / span : Ext(1);
+        width_ = Ceil((x1_ - x0_) * scale_ + 2 * kMargin);
+        height_ = Ceil((y1_ - y0_) * scale_ + 2 * kMargin);
         // double arithmetic where it cannot overflow, which is every drawing but absurd ones
-        constexpr Ext kSafe = 1e300L;
-        fast_ = std::fabs(x0_) < kSafe && std::fabs(x1_) < kSafe && std::fabs(y0_) < kSafe &&
-                std::fabs(y1_) < kSafe && scale_ < kSafe && scale_ > 1 / kSafe;
+        fast_ = MyFunc::Abs(x0_) < kSafe && MyFunc::Abs(x1_) < kSafe && MyFunc::Abs(y0_) < kSafe &&
+                MyFunc::Abs(y1_) < kSafe && scale_ < kSafe && scale_ > Ext(1) / kSafe;
         x0d_ = static_cast<double>(x0_);
         y1d_ = static_cast<double>(y1_);
         sd_ = static_cast<double>(scale_);
@@ -354,7 +363,7 @@ private:
     void Num(LD v, int decimals = 2) { AppendNum(out_, v, decimals); }
     void Exact(Ext v) {
         char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, Finite(v) ? static_cast<double>(v) : 0.0);
+        const auto r = std::to_chars(buf, buf + sizeof buf, Finite(static_cast<double>(v)) ? static_cast<double>(v) : 0.0);
         out_.append(buf, r.ptr);
     }
     void XY(Pt p) {
@@ -1030,8 +1039,8 @@ private:
 
     std::string& out_;
     bool bounds_ = true;  // the first pass: only the extent
-    Ext x0_ = std::numeric_limits<Ext>::infinity(), y0_ = std::numeric_limits<Ext>::infinity();
-    Ext x1_ = -std::numeric_limits<Ext>::infinity(), y1_ = -std::numeric_limits<Ext>::infinity();
+    Ext x0_ = Ext(std::numeric_limits<double>::infinity()), y0_ = Ext(std::numeric_limits<double>::infinity());
+    Ext x1_ = -Ext(std::numeric_limits<double>::infinity()), y1_ = -Ext(std::numeric_limits<double>::infinity());
     Ext scale_ = 1, width_ = 0, height_ = 0;
     bool fast_ = true;  // the picture's numbers come from double arithmetic
     double x0d_ = 0, y1d_ = 0, sd_ = 1;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs the same exchange files through the native hdim and through hdim.exe under Wine and
-# fails unless both leave byte-identical files: every geometric result must have the same bits.
-# Usage: scripts/compare-platforms.sh NATIVE_HDIM WINDOWS_HDIM_EXE
+# Runs the same exchange files through two hdim builds and fails unless both leave byte-identical
+# files: every geometric result must have the same bits. Either may be the native hdim, hdim.exe
+# (run under Wine), a second native hdim (such as the portable or msvc-path preset's) or an
+# AArch64 hdim (run under qemu-user, on the arm64 libraries under VELKA_TARGET_ROOT, / by default).
+# Usage: scripts/compare-platforms.sh FIRST_HDIM SECOND_HDIM
 set -euo pipefail
 native=$1
 windows=$2
@@ -23,6 +25,19 @@ while read -r line; do cases+=("$line"); done < <(awk 'BEGIN { srand(20261222);
       rand() * 2000 - 1000, rand() * 2000 - 1000, rand() * 2000 - 1000, rand() * 2000 - 1000,
       rand() * 2000 - 1000, rand() * 2000 - 1000 } }')
 
+# run_hdim PROGRAM FOLDER: hdim on the exchange file in FOLDER, under whatever runs its kind
+run_hdim() {
+  case "$1" in
+    *.exe) wine "$1" --dir "$2" >/dev/null; return ;;
+  esac
+  # the ELF header's machine field: 0xB7 is AArch64
+  if [ "$(od -An -tx1 -j18 -N2 "$1" | tr -d ' \n')" = b700 ] && [ "$(uname -m)" != aarch64 ]; then
+    qemu-aarch64 -L "${VELKA_TARGET_ROOT:-/}" "$1" --dir "$2" >/dev/null
+  else
+    "$1" --dir "$2" >/dev/null
+  fi
+}
+
 n=0
 failed=0
 for c in "${cases[@]}"; do
@@ -35,8 +50,8 @@ for c in "${cases[@]}"; do
       "$ang" $scale $scale $scale $scale $scale $scale $scale $scale $scale $scale $scale $scale $scale $scale $scale $scale \
       "$x1" "$y1" "$x2" "$y2" "$x3" "$y3" >"$d/JWC_TEMP.TXT"
   done
-  "$native" --dir "$work/$n-native" >/dev/null
-  wine "$windows" --dir "$work/$n-windows" >/dev/null
+  run_hdim "$native" "$work/$n-native"
+  run_hdim "$windows" "$work/$n-windows"
   for f in JWC_TEMP.TXT hdim.dat; do
     if ! cmp -s "$work/$n-native/$f" "$work/$n-windows/$f"; then
       echo "compare-platforms: $f differs for axis angle $ang (case $n):"
@@ -49,4 +64,4 @@ if [ "$failed" -ne 0 ]; then
   echo "compare-platforms: $failed of $((n * 2)) files differ"
   exit 1
 fi
-echo "compare-platforms: $n exchange files give byte-identical output natively and under Wine"
+echo "compare-platforms: $n exchange files give byte-identical output from $native and $windows"

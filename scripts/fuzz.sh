@@ -4,8 +4,9 @@
 # Usage: scripts/fuzz.sh [seconds] [target]
 #   no target: the exchange-file reader for the given seconds (default 60), then the whole
 #   pipeline and the settings file reader for half of that each
-#   target: reader, pipeline, settings or numbers (the fast StrToD and DToStr against the plain
-#   versions, value by value) alone, for the given seconds
+#   target: reader, pipeline, settings, numbers (the fast StrToD and DToStr against the plain
+#   versions, value by value) or extended (SoftExtended against the x87 hardware) alone, for the
+#   given seconds
 # A long run: FUZZ_SEED=$RANDOM scripts/fuzz.sh 3600 pipeline
 # The seed is fixed unless FUZZ_SEED says otherwise, so a short run repeats what was explored before.
 set -euo pipefail
@@ -14,8 +15,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 only=${2:-}
 case "$only" in
-  ""|reader|pipeline|settings|numbers) ;;
-  *) echo "usage: scripts/fuzz.sh [seconds] [reader|pipeline|settings|numbers]" >&2; exit 64 ;;
+  ""|reader|pipeline|settings|numbers|extended) ;;
+  *) echo "usage: scripts/fuzz.sh [seconds] [reader|pipeline|settings|numbers|extended]" >&2; exit 64 ;;
 esac
 jobs=$(nproc 2>/dev/null || echo 2)
 (( jobs > 8 )) && jobs=8  # a shared machine
@@ -36,6 +37,7 @@ run() {
   local target=$1 time=$2 max_len=65536
   shift 2
   [[ "$target" == numbers ]] && max_len=256
+  [[ "$target" == extended ]] && max_len=280  # ten sets of operands
   mkdir -p build/fuzz/artifacts "$1"
   echo "== ${target}_fuzz for ${time} s"
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
@@ -58,4 +60,7 @@ if [[ -z "$only" || "$only" == settings ]]; then
 fi
 if [[ "$only" == numbers ]]; then
   run numbers "$seconds" build/fuzz/corpus-numbers tests/fuzz/numbers_corpus -dict=tests/fuzz/numbers.dict
+fi
+if [[ "$only" == extended ]]; then
+  run extended "$seconds" build/fuzz/corpus-extended tests/fuzz/extended_corpus
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: native, sanitizers, the Windows build under Wine, the dialog in a real window,
-# fuzzing for a bounded time.
+# Runs every test: native, sanitizers, the Windows build under Wine, the MSVC paths, AArch64 under
+# qemu-user, the dialog in a real window, fuzzing for a bounded time.
 # Installs what it needs first. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +33,33 @@ ctest --preset mingw -j "$jobs"
 step "the same exchange files through hdim natively and under Wine: byte-identical output"
 bash scripts/compare-platforms.sh build/native/hdim build/mingw/hdim.exe
 
+step "portable: the library's own extended type in place of long double, build and test"
+cmake --preset portable >/dev/null
+cmake --build --preset portable -j "$jobs"
+ctest --preset portable -j "$jobs"
+
+step "the same exchange files through hdim natively and with the portable extended type: byte-identical output"
+bash scripts/compare-platforms.sh build/native/hdim build/portable/hdim
+
+step "msvc-path: the paths an MSVC build takes (64-bit long double, no 128-bit integers, no vector lanes), build and test"
+cmake --preset msvc-path >/dev/null
+cmake --build --preset msvc-path -j "$jobs"
+ctest --preset msvc-path -j "$jobs"
+
+step "the same exchange files through hdim natively and on the msvc-path: byte-identical output"
+bash scripts/compare-platforms.sh build/native/hdim build/msvc-path/hdim
+
+step "the fast number conversions on the msvc-path against the reference ones: 30 million values"
+build/msvc-path/bench/numbers_compare 30
+
+step "aarch64: cross-built, and tested under qemu-user"
+cmake --preset aarch64 >/dev/null
+cmake --build --preset aarch64 -j "$jobs"
+ctest --preset aarch64 -j "$jobs"
+
+step "the same exchange files through hdim natively and on AArch64: byte-identical output"
+bash scripts/compare-platforms.sh build/native/hdim build/aarch64/hdim
+
 step "the SVG preview: pictures rasterised and checked, natively and under Wine"
 bash scripts/preview-test.sh build/native build/mingw
 
@@ -44,7 +71,7 @@ wineserver -k 2>/dev/null || true
 step "Velka.exe in a real window under Wine"
 bash scripts/gui-test.sh
 
-step "a tool of its own against the installed package (native and MinGW) and as a subdirectory"
+step "a tool of its own against the installed package (native, MinGW, msvc-path, AArch64) and as a subdirectory"
 bash scripts/consumer-test.sh
 
 step "the Windows release zip, unpacked and run"
@@ -56,7 +83,16 @@ bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 step "fuzz: the fast number conversions against the reference ones for a bounded time"
 bash scripts/fuzz.sh "${FUZZ_NUMBERS_SECONDS:-20}" numbers
 
+step "fuzz: the portable extended type against the x87 hardware for a bounded time"
+bash scripts/fuzz.sh "${FUZZ_EXTENDED_SECONDS:-20}" extended
+
 step "the fast number conversions against the reference ones: 30 million values"
 build/native/bench/numbers_compare 30
+
+step "the portable extended type against the x87 hardware: 50 million operand pairs per operation"
+build/native/bench/extended_compare 5e7
+
+step "Atan2 against a 113-bit reference: 6 million operand pairs"
+build/native/bench/atan_accuracy 6
 
 step "all tests passed"

@@ -53,7 +53,11 @@ inline ProgramRun RunProgram(const std::filesystem::path& exe, const std::vector
     const std::filesystem::path out = scratch / "stdout.txt";
     const std::filesystem::path err = scratch / "stderr.txt";
     const std::filesystem::path rc = scratch / "status.txt";
-    std::string line = ShellQuote(exe.string());
+    std::string line;
+#if defined(VELKA_RUN_PREFIX)
+    line += VELKA_RUN_PREFIX;  // a cross-built program runs under the emulator, as ctest runs this test
+#endif
+    line += ShellQuote(exe.string());
     for (const std::string& a : args) {
         line += ' ';
         line += ShellQuote(a);

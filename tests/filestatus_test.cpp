@@ -206,6 +206,8 @@ const LimitCase kLimits[] = {
     {"a text too long to decode", 40u << 20, true},
 };
 
+constexpr int kLimitIgnored = 100;  // the child's status when the limit did not take
+
 TEST(OutOfMemory, UnderAMemoryLimitIsAReadFailure) {
     TempDir dir;
     const std::filesystem::path path = dir.Native(u"JWC_TEMP.TXT");
@@ -218,6 +220,8 @@ TEST(OutOfMemory, UnderAMemoryLimitIsAReadFailure) {
             const rlim_t cap = AddressSpace() + (64u << 20);
             const rlimit limit{cap, cap};
             setrlimit(RLIMIT_AS, &limit);
+            rlimit applied{};
+            if (getrlimit(RLIMIT_AS, &applied) != 0 || applied.rlim_cur != cap) _exit(kLimitIgnored);
             TextEncoding encoding = TextEncoding::Ansi;
             const ReadStatus status = c.whole ? platform::ReadTextFile(path.u16string()).status
                                               : platform::ReadTextLines(path.u16string(), encoding,
@@ -227,6 +231,7 @@ TEST(OutOfMemory, UnderAMemoryLimitIsAReadFailure) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << c.name;  // no abort
+        if (WEXITSTATUS(status) == kLimitIgnored) GTEST_SKIP() << "this system does not apply a limit of address space (qemu-user)";
         EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ReadStatus::OutOfMemory)) << c.name;
     }
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -13,15 +14,30 @@ using namespace MyFunc;
 
 namespace {
 
-// Every long double below is stated to the last bit. The expected sines and cosines were
-// computed with Python's mpmath at 3000 bits from the exact argument and rounded to the
-// nearest 64-bit mantissa; the arguments in degrees were first rounded as the code does it,
-// deg * kDegToRad in extended precision.
+// Every extended value below is stated to the last bit, as X(m, p) = m 2^p with the top bit of
+// m set. The expected sines and cosines were computed with Python's mpmath at 3000 bits from the
+// exact argument and rounded to the nearest 64-bit mantissa; the arguments in degrees were first
+// rounded as the code does it, deg * kDegToRad in extended precision.
 
-std::string Hex(long double x) {
+constexpr Extended X(std::uint64_t m, int p) {
+    return ExtendedFromBits(static_cast<std::uint16_t>(16383 + 63 + p), m);
+}
+
+// The bits of x: SoftExtended's own, or long double's through it
+SoftExtended Soft(Extended x) {
+    return SoftExtended(x);
+}
+
+bool SignBit(Extended x) {
+    return (Soft(x).SignExp() & 0x8000) != 0;
+}
+
+std::string Hex(Extended x) {  // as X would state it
+    const SoftExtended b = Soft(x);
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::hex);
-    return std::string(buf, r.ptr);
+    std::snprintf(buf, sizeof buf, "%sX(0x%016llX, %d)", (b.SignExp() & 0x8000) != 0 ? "-" : "",
+                  static_cast<unsigned long long>(b.Mant()), (b.SignExp() & 0x7FFF) - 16383 - 63);
+    return buf;
 }
 
 std::string Hex(double x) {
@@ -38,47 +54,48 @@ std::uint64_t Bits(double x) {
 
 TEST(Trig, ExtendedArithmeticHasAllSixtyFourBits) {
     // a runtime whose x87 rounds to 53 bits would break every result below
-    volatile long double one = 1.0L;
-    volatile long double tiny = 0x1p-63L;
-    EXPECT_NE(one + tiny, 1.0L);
+    volatile double d = 1.0;  // not folded at compile time
+    const Extended one = Extended(d);
+    const Extended tiny = Ldexp(one, -63);
+    EXPECT_NE(one + tiny, Extended(1.0));
 }
 
 struct DegreeCase {
     double deg;
-    long double t;  // deg * kDegToRad
-    long double sin;
-    long double cos;
+    Extended t;  // deg * kDegToRad
+    Extended sin;
+    Extended cos;
 };
 
 const DegreeCase kDegreeCases[] = {
-    {0.0, 0.0L, 0.0L, 0x8000000000000000p-63L},
-    {30.0, 0x860A91C16B9B053Fp-64L, 0xFFFFFFFFFFFFBCA3p-65L, 0xDDB3D742C2656710p-64L},
-    {45.0, 0xC90FDAA2216887DEp-64L, 0xB504F333F9DE3B44p-64L, 0xB504F333F9DE8DC5p-64L},
-    {60.0, 0x860A91C16B9B053Fp-63L, 0xDDB3D742C2652CB9p-64L, 0x800000000000435Dp-64L},
-    {90.0, 0xC90FDAA2216887DEp-63L, 0x8000000000000000p-63L, 0xE95B13198A2E0370p-113L},
-    {120.0, 0x860A91C16B9B053Fp-62L, 0xDDB3D742C265A166p-64L, -0xFFFFFFFFFFFEF28Ep-65L},
-    {135.0, 0x96CBE3F9990E65E7p-62L, 0xB504F333F9DEE044p-64L, -0xB504F333F9DDE8C4p-64L},
-    {180.0, 0xC90FDAA2216887DEp-62L, 0xE95B13198A2E0370p-112L, -0x8000000000000000p-63L},
-    {225.0, 0xFB53D14AA9C2A9D6p-62L, -0xB504F333F9DD9643p-64L, -0xB504F333F9DF32C5p-64L},
-    {270.0, 0x96CBE3F9990E65E7p-61L, -0x8000000000000000p-63L, -0xAF024E5327A28294p-111L},
-    {315.0, 0xAFEDDF4DDD3B76E3p-61L, -0xB504F333F9DF8543p-64L, 0xB504F333F9DD43C5p-64L},
-    {360.0, 0xC90FDAA2216887DEp-61L, -0xE95B13198A2E0370p-111L, 0x8000000000000000p-63L},
-    {720.0, 0xC90FDAA2216887DEp-60L, -0xE95B13198A2E0370p-110L, 0x8000000000000000p-63L},
-    {-30.0, -0x860A91C16B9B053Fp-64L, -0xFFFFFFFFFFFFBCA3p-65L, 0xDDB3D742C2656710p-64L},
-    {-45.0, -0xC90FDAA2216887DEp-64L, -0xB504F333F9DE3B44p-64L, 0xB504F333F9DE8DC5p-64L},
-    {-90.0, -0xC90FDAA2216887DEp-63L, -0x8000000000000000p-63L, 0xE95B13198A2E0370p-113L},
-    {-180.0, -0xC90FDAA2216887DEp-62L, -0xE95B13198A2E0370p-112L, -0x8000000000000000p-63L},
-    {-270.0, -0x96CBE3F9990E65E7p-61L, 0x8000000000000000p-63L, -0xAF024E5327A28294p-111L},
-    {1e-9, 0x99855222DF3270ABp-99L, 0x99855222DF3270ABp-99L, 0x8000000000000000p-63L},
-    {1e6, 0x885A95C52C8B9C96p-49L, -0xFC1C5C640C501830p-64L, 0xB1D0D3F00DAFCCD9p-66L},
-    {1000090.0, 0x885DBA0497142238p-49L, 0xB1D0D3F00DADC33Fp-66L, 0xFC1C5C640C502F2Ep-64L},
-    {1e10, 0xA67293D330E06CA5p-36L, -0xFC1C5CEA37569D66p-64L, 0xB1D0C80C6EA1E3FFp-66L},
-    {1e15, 0xFDFA94D0207471C8p-20L, -0xFCDEA4736BC28615p-64L, 0x9FA53ACF1B4958B0p-66L},
+    {0.0, Extended(0.0), Extended(0.0), X(0x8000000000000000, -63)},
+    {30.0, X(0x860A91C16B9B053F, -64), X(0xFFFFFFFFFFFFBCA3, -65), X(0xDDB3D742C2656710, -64)},
+    {45.0, X(0xC90FDAA2216887DE, -64), X(0xB504F333F9DE3B44, -64), X(0xB504F333F9DE8DC5, -64)},
+    {60.0, X(0x860A91C16B9B053F, -63), X(0xDDB3D742C2652CB9, -64), X(0x800000000000435D, -64)},
+    {90.0, X(0xC90FDAA2216887DE, -63), X(0x8000000000000000, -63), X(0xE95B13198A2E0370, -113)},
+    {120.0, X(0x860A91C16B9B053F, -62), X(0xDDB3D742C265A166, -64), -X(0xFFFFFFFFFFFEF28E, -65)},
+    {135.0, X(0x96CBE3F9990E65E7, -62), X(0xB504F333F9DEE044, -64), -X(0xB504F333F9DDE8C4, -64)},
+    {180.0, X(0xC90FDAA2216887DE, -62), X(0xE95B13198A2E0370, -112), -X(0x8000000000000000, -63)},
+    {225.0, X(0xFB53D14AA9C2A9D6, -62), -X(0xB504F333F9DD9643, -64), -X(0xB504F333F9DF32C5, -64)},
+    {270.0, X(0x96CBE3F9990E65E7, -61), -X(0x8000000000000000, -63), -X(0xAF024E5327A28294, -111)},
+    {315.0, X(0xAFEDDF4DDD3B76E3, -61), -X(0xB504F333F9DF8543, -64), X(0xB504F333F9DD43C5, -64)},
+    {360.0, X(0xC90FDAA2216887DE, -61), -X(0xE95B13198A2E0370, -111), X(0x8000000000000000, -63)},
+    {720.0, X(0xC90FDAA2216887DE, -60), -X(0xE95B13198A2E0370, -110), X(0x8000000000000000, -63)},
+    {-30.0, -X(0x860A91C16B9B053F, -64), -X(0xFFFFFFFFFFFFBCA3, -65), X(0xDDB3D742C2656710, -64)},
+    {-45.0, -X(0xC90FDAA2216887DE, -64), -X(0xB504F333F9DE3B44, -64), X(0xB504F333F9DE8DC5, -64)},
+    {-90.0, -X(0xC90FDAA2216887DE, -63), -X(0x8000000000000000, -63), X(0xE95B13198A2E0370, -113)},
+    {-180.0, -X(0xC90FDAA2216887DE, -62), -X(0xE95B13198A2E0370, -112), -X(0x8000000000000000, -63)},
+    {-270.0, -X(0x96CBE3F9990E65E7, -61), X(0x8000000000000000, -63), -X(0xAF024E5327A28294, -111)},
+    {1e-9, X(0x99855222DF3270AB, -99), X(0x99855222DF3270AB, -99), X(0x8000000000000000, -63)},
+    {1e6, X(0x885A95C52C8B9C96, -49), -X(0xFC1C5C640C501830, -64), X(0xB1D0D3F00DAFCCD9, -66)},
+    {1000090.0, X(0x885DBA0497142238, -49), X(0xB1D0D3F00DADC33F, -66), X(0xFC1C5C640C502F2E, -64)},
+    {1e10, X(0xA67293D330E06CA5, -36), -X(0xFC1C5CEA37569D66, -64), X(0xB1D0C80C6EA1E3FF, -66)},
+    {1e15, X(0xFDFA94D0207471C8, -20), -X(0xFCDEA4736BC28615, -64), X(0x9FA53ACF1B4958B0, -66)},
 };
 
 TEST(Trig, DegreeTableToTheLastBit) {
     for (const DegreeCase& c : kDegreeCases) {
-        const long double t = c.deg * kDegToRad;
+        const Extended t = c.deg * kDegToRad;
         ASSERT_EQ(t, c.t) << c.deg << " degrees: " << Hex(t);
         EXPECT_EQ(SinL(t), c.sin) << c.deg << " degrees: " << Hex(SinL(t));
         EXPECT_EQ(CosL(t), c.cos) << c.deg << " degrees: " << Hex(CosL(t));
@@ -87,36 +104,36 @@ TEST(Trig, DegreeTableToTheLastBit) {
 
 TEST(Trig, QuarterTurnOfTheDegreeFactorIsNotZero) {
     // the platform's x87 reduction gave 1.6192288e-15 here; the true value is 1.6192308618...e-15
-    const long double c = CosL(90 * kDegToRad);
+    const Extended c = CosL(90 * kDegToRad);
     EXPECT_EQ(static_cast<double>(c), 0x1.d2b62633145c0p-50) << Hex(c);
     EXPECT_EQ(static_cast<double>(c), 1.6192308618190374e-15);
 }
 
 struct RadianCase {
-    long double t;
-    long double sin;
-    long double cos;
+    Extended t;
+    Extended sin;
+    Extended cos;
 };
 
 const RadianCase kRadianCases[] = {
-    {0x8000000000000000p-103L, 0x8000000000000000p-103L, 0x8000000000000000p-63L},  // tiny: t and 1
-    {0xA7C5AC471B478423p-80L, 0xA7C5AC470F450F0Ep-80L, 0xFFFFFFFFC906404Cp-64L},    // 1e-5
-    {0x8000000000000000p-64L, 0xF57743A2582F7F44p-65L, 0xE0A94032DBEA7CEEp-64L},    // 0.5
-    {0xC8F5C28F5C28F5C3p-64L, 0xB4F27EBCD63A1530p-64L, 0xB51765C9A5ACCFA2p-64L},    // 0.785, not reduced
-    {0xC90FDAA22168C235p-64L, 0xB504F333F9DE6485p-64L, 0xB504F333F9DE6484p-64L},    // pi/4, reduced
-    {0xC90FDAA22168C235p-63L, 0x8000000000000000p-63L, -0xECE675D1FC8F8CBBp-129L},  // pi/2
-    {0xC90FDAA22168C235p-62L, -0xECE675D1FC8F8CBBp-128L, -0x8000000000000000p-63L}, // pi
-    {0x96CBE3F9990E91A8p-61L, -0x8000000000000000p-63L, 0xD8D66C2EBEB5D4C6p-126L},  // 3 pi/2
-    {0xC90FDAA22168C235p-61L, 0xECE675D1FC8F8CBBp-127L, 0x8000000000000000p-63L},   // 2 pi
-    {-0xC90FDAA22168C235p-63L, -0x8000000000000000p-63L, -0xECE675D1FC8F8CBBp-129L}, // -pi/2
-    {0x9D1462CEAA19D7B9p-55L, -0xE6EBF3F3F2AFDA0Ep-121L, 0x8000000000000000p-63L},  // 100 pi
-    {0xC90FDAA22168C235p0L, 0xEACAEBC9F048927Fp-66L, 0xF92E0126A8B0DABAp-64L},      // 2^62 pi
-    {0x878678326EAC9000p10L, -0xDA29D5BB5F9CB87Dp-64L, 0x85F167780E479C9Ap-64L},    // 1e22
+    {X(0x8000000000000000, -103), X(0x8000000000000000, -103), X(0x8000000000000000, -63)},  // tiny: t and 1
+    {X(0xA7C5AC471B478423, -80), X(0xA7C5AC470F450F0E, -80), X(0xFFFFFFFFC906404C, -64)},    // 1e-5
+    {X(0x8000000000000000, -64), X(0xF57743A2582F7F44, -65), X(0xE0A94032DBEA7CEE, -64)},    // 0.5
+    {X(0xC8F5C28F5C28F5C3, -64), X(0xB4F27EBCD63A1530, -64), X(0xB51765C9A5ACCFA2, -64)},    // 0.785, not reduced
+    {X(0xC90FDAA22168C235, -64), X(0xB504F333F9DE6485, -64), X(0xB504F333F9DE6484, -64)},    // pi/4, reduced
+    {X(0xC90FDAA22168C235, -63), X(0x8000000000000000, -63), -X(0xECE675D1FC8F8CBB, -129)},  // pi/2
+    {X(0xC90FDAA22168C235, -62), -X(0xECE675D1FC8F8CBB, -128), -X(0x8000000000000000, -63)}, // pi
+    {X(0x96CBE3F9990E91A8, -61), -X(0x8000000000000000, -63), X(0xD8D66C2EBEB5D4C6, -126)},  // 3 pi/2
+    {X(0xC90FDAA22168C235, -61), X(0xECE675D1FC8F8CBB, -127), X(0x8000000000000000, -63)},   // 2 pi
+    {-X(0xC90FDAA22168C235, -63), -X(0x8000000000000000, -63), -X(0xECE675D1FC8F8CBB, -129)}, // -pi/2
+    {X(0x9D1462CEAA19D7B9, -55), -X(0xE6EBF3F3F2AFDA0E, -121), X(0x8000000000000000, -63)},  // 100 pi
+    {X(0xC90FDAA22168C235, 0), X(0xEACAEBC9F048927F, -66), X(0xF92E0126A8B0DABA, -64)},      // 2^62 pi
+    {X(0x878678326EAC9000, 10), -X(0xDA29D5BB5F9CB87D, -64), X(0x85F167780E479C9A, -64)},    // 1e22
     // the double closest to a multiple of pi/2: 61 bits cancel in the reduction
-    {0xB562D931650FF800p786L, 0x8000000000000000p-63L, -0x8A5739735D1177A3p-124L},
-    {0x8000000000000000p937L, -0xA305C570E443726Dp-66L, 0xFCBC28B06440A8BCp-64L},     // 2^1000
-    {0xC000000000000000p15937L, -0xEADB23A529EC78A9p-64L, -0xCBC05894520A387Ap-65L},  // 1.5 2^16000
-    {0xFFFFFFFFFFFFFFFFp16320L, 0xFDFD9D4B6D0E5F7Cp-64L, -0x800BBD0061D4F543p-66L},   // the largest
+    {X(0xB562D931650FF800, 786), X(0x8000000000000000, -63), -X(0x8A5739735D1177A3, -124)},
+    {X(0x8000000000000000, 937), -X(0xA305C570E443726D, -66), X(0xFCBC28B06440A8BC, -64)},     // 2^1000
+    {X(0xC000000000000000, 15937), -X(0xEADB23A529EC78A9, -64), -X(0xCBC05894520A387A, -65)},  // 1.5 2^16000
+    {X(0xFFFFFFFFFFFFFFFF, 16320), X(0xFDFD9D4B6D0E5F7C, -64), -X(0x800BBD0061D4F543, -66)},   // the largest
 };
 
 TEST(Trig, RadianTableToTheLastBit) {
@@ -128,54 +145,54 @@ TEST(Trig, RadianTableToTheLastBit) {
 
 // Random arguments from 2^-40 to 2^16300, either sign (Python's random with seed 20240611).
 const RadianCase kRandomCases[] = {
-    {0xE2AD22FCD1A6E55Ep-65L, 0xDB57F066C55FE6B7p-65L, 0xE7517507749DFC58p-64L},
-    {0xAECB67BF265BEDA9p-52L, 0xA402C64AD48E88F8p-64L, 0xC48FC2139CA43CE0p-64L},
-    {-0xAAD607665E6A0A2Ep-48L, -0xA89D71B018FDD9B1p-67L, -0xFF218143E1F4849Bp-64L},
-    {0xA6F22990AD915A36p-59L, 0xE6BFAFB22115BCD3p-64L, -0xDDBAC68B03DDF93Fp-65L},
-    {0x86645788DD4EABBDp-96L, 0x86645788DD4EABBDp-96L, 0x8000000000000000p-63L},
-    {0xD7684DC14CA87FC2p-56L, 0xFA76D410BF1E81D6p-64L, -0xD3CCC151ED544536p-66L},
-    {-0x83F865EA1FF13534p-92L, -0x83F865EA1FF1352Ep-92L, 0xFFFFFFFFFFFFFFDEp-64L},
-    {0xA661A31B3C234038p-103L, 0xA661A31B3C234038p-103L, 0x8000000000000000p-63L},
-    {0x9AE4D462668DC8F4p-77L, 0x9AE4D46009B2D7CDp-77L, 0xFFFFFFF448FC7DEBp-64L},
-    {0xD7AEC5D89F2E9EA4p-74L, 0xD7AEC4405D1ED90Dp-74L, 0xFFFFFA5247C844A3p-64L},
-    {0xF7BECCB3699F071Ap-80L, 0xF7BECCB342F341EDp-80L, 0xFFFFFFFF881F2165p-64L},
-    {-0xDAFD2D86DB18BD76p-88L, -0xDAFD2D86DB18A2C1p-88L, 0xFFFFFFFFFFFFA256p-64L},
-    {0xA115655A9248B974p-56L, -0xC2666B5111E8E717p-64L, -0xA6912FD4FC30072Ep-64L},
-    {-0xEABEE57E3A7CFB36p-79L, -0xEABEE57DB6E608C7p-79L, 0xFFFFFFFE517CEC38p-64L},
-    {0xB6DDC65CEF65ED78p-94L, 0xB6DDC65CEF65ED77p-94L, 0xFFFFFFFFFFFFFFFCp-64L},
-    {0xD5394385DD63D2A5p-51L, -0xBE84409222A4F6F5p-65L, 0xED9DF600C7DAA9C5p-64L},
-    {0xE8BB9BC05438A5B5p-102L, 0xE8BB9BC05438A5B5p-102L, 0x8000000000000000p-63L},
-    {0xB3FEA60F84D0C3F0p-59L, -0xF923656C729AE3D3p-65L, -0xDFA5F27124A6EA39p-64L},
-    {0xF51CA55D6A42ED19p-61L, 0xFB2FA35B7BF1CF31p-64L, 0xC5A5EEA269550664p-66L},
-    {-0xF08187F0CA1AB215p-82L, -0xF08187F0C7E4A165p-82L, 0xFFFFFFFFF8F066FDp-64L},
-    {0x970093189A72180Dp-67L, 0x96DD8F1D6E25FFC3p-67L, 0xFF4DF14CD937305Dp-64L},
-    {0xD48DA74ECC31D7B9p-100L, 0xD48DA74ECC31D7B9p-100L, 0x8000000000000000p-63L},
-    {0xE344E423B6B81EC6p-85L, 0xE344E423B6B0A82Cp-85L, 0xFFFFFFFFFFE6C798p-64L},
-    {0xFCD10DF0355CCA5Dp-59L, 0xBD84FBCB3B191F96p-66L, 0xFB93CB47E6CEF239p-64L},
-    {0xEB221130559D7E79p-42L, -0xFE91CCC7F1C98CA5p-64L, -0xD8335307DF7F7996p-67L},
-    {0xEB4610023F91ED95p-13L, 0xFFF9B0E0B688E43Ap-64L, 0xE355E26583B10AD7p-70L},
-    {0xDCF521EA86F4F14Cp55L, -0xB4B0EC0CC69D667Ep-64L, -0xB558D36BE7072893p-64L},
-    {0xC68F56010BAB1534p46L, -0xEEE68ADD59D6E0AEp-66L, -0xF8EF802A81246B60p-64L},
-    {0xA05D3784BE38FCBBp-34L, 0xA64FFF21B91578A6p-64L, 0xC29E33B416885A7Dp-64L},
-    {-0xA1A19635C8FD442Ep55L, 0xFE9D4DA45C95CD92p-64L, -0xD4C97A73C85A5313p-67L},
-    {0xA1F4A19A742DE49Bp50L, 0xEF00868C27D81457p-64L, 0xB774B72C7B3A9533p-65L},
-    {-0x8B16C2E32293D03Ep36L, 0xED70E92D923B4ECBp-64L, 0xBF646780AF43DDC4p-65L},
-    {0xB82DEE8959227301p-3L, 0xC929B19948C5D06Ep-64L, 0x9E556117BE3D16ADp-64L},
-    {-0xA4C7058613F8BB73p-37L, -0xD46CD753A55F1E1Ap-64L, -0x8EDE76C713DAD310p-64L},
-    {0xFDBF6517E6160ABBp20L, -0xFFFCA1F22AD9AA68p-64L, -0xA6165F0AFC27D098p-70L},
-    {-0x979522212F862CECp9L, 0xFF049D6F862ECD61p-64L, -0xB3354AC0C16F2A03p-67L},
-    {0xF1102997BDEF9F4Bp-36L, 0xF90B1ED30AF04420p-64L, 0xED183765AB29D530p-66L},
-    {0xB901576CB49FE4DDp-37L, 0xFB9EBF2DAAF633AEp-64L, 0xBC9BC6C6EBF936E2p-66L},
-    {0xD8D85A40AC7A0C5Dp-1L, 0xF16775A9AF4B2D69p-64L, -0xAA6968CF5194A1F8p-65L},
-    {0xF1E7F3265F17603Fp5L, 0xFFF26509B26631B5p-64L, -0xA6EA623F101C5069p-69L},
-    {-0xA4D3D2C6B216749Ap15523L, 0xDE0472D615B5CBEEp-64L, 0xFEE7F8597200B93Fp-65L},
-    {-0x9564AA613173F9F7p11680L, 0xDE8D823B3A80EC51p-64L, 0xFD0820104C746D93p-65L},
-    {0xF1A2E0C1EAD5C02Ap2475L, 0xECF6BF01B478FB82p-64L, -0xC1BE53E83E164B77p-65L},
-    {0xCC6E36B1BEA75DEFp14955L, -0xC20400F2B8C51031p-65L, -0xECE87E1773C90FDCp-64L},
-    {0xA8BF8F7F987474ABp5737L, 0xD10358F08706EF7Bp-65L, 0xE9B27C037951FC61p-64L},
-    {0x8A2A494F46978DEBp14916L, -0xE2C6AF89018498D0p-65L, -0xE584F67247135884p-64L},
-    {0xC953A61869E00599p732L, -0x824336AA55DD7070p-64L, -0xDC6177B1B2D017E3p-64L},
-    {-0xA63A4BDCB849A411p10518L, 0xB9545DFD38B20EACp-65L, -0xEEA3F0FECD2D1861p-64L},
+    {X(0xE2AD22FCD1A6E55E, -65), X(0xDB57F066C55FE6B7, -65), X(0xE7517507749DFC58, -64)},
+    {X(0xAECB67BF265BEDA9, -52), X(0xA402C64AD48E88F8, -64), X(0xC48FC2139CA43CE0, -64)},
+    {-X(0xAAD607665E6A0A2E, -48), -X(0xA89D71B018FDD9B1, -67), -X(0xFF218143E1F4849B, -64)},
+    {X(0xA6F22990AD915A36, -59), X(0xE6BFAFB22115BCD3, -64), -X(0xDDBAC68B03DDF93F, -65)},
+    {X(0x86645788DD4EABBD, -96), X(0x86645788DD4EABBD, -96), X(0x8000000000000000, -63)},
+    {X(0xD7684DC14CA87FC2, -56), X(0xFA76D410BF1E81D6, -64), -X(0xD3CCC151ED544536, -66)},
+    {-X(0x83F865EA1FF13534, -92), -X(0x83F865EA1FF1352E, -92), X(0xFFFFFFFFFFFFFFDE, -64)},
+    {X(0xA661A31B3C234038, -103), X(0xA661A31B3C234038, -103), X(0x8000000000000000, -63)},
+    {X(0x9AE4D462668DC8F4, -77), X(0x9AE4D46009B2D7CD, -77), X(0xFFFFFFF448FC7DEB, -64)},
+    {X(0xD7AEC5D89F2E9EA4, -74), X(0xD7AEC4405D1ED90D, -74), X(0xFFFFFA5247C844A3, -64)},
+    {X(0xF7BECCB3699F071A, -80), X(0xF7BECCB342F341ED, -80), X(0xFFFFFFFF881F2165, -64)},
+    {-X(0xDAFD2D86DB18BD76, -88), -X(0xDAFD2D86DB18A2C1, -88), X(0xFFFFFFFFFFFFA256, -64)},
+    {X(0xA115655A9248B974, -56), -X(0xC2666B5111E8E717, -64), -X(0xA6912FD4FC30072E, -64)},
+    {-X(0xEABEE57E3A7CFB36, -79), -X(0xEABEE57DB6E608C7, -79), X(0xFFFFFFFE517CEC38, -64)},
+    {X(0xB6DDC65CEF65ED78, -94), X(0xB6DDC65CEF65ED77, -94), X(0xFFFFFFFFFFFFFFFC, -64)},
+    {X(0xD5394385DD63D2A5, -51), -X(0xBE84409222A4F6F5, -65), X(0xED9DF600C7DAA9C5, -64)},
+    {X(0xE8BB9BC05438A5B5, -102), X(0xE8BB9BC05438A5B5, -102), X(0x8000000000000000, -63)},
+    {X(0xB3FEA60F84D0C3F0, -59), -X(0xF923656C729AE3D3, -65), -X(0xDFA5F27124A6EA39, -64)},
+    {X(0xF51CA55D6A42ED19, -61), X(0xFB2FA35B7BF1CF31, -64), X(0xC5A5EEA269550664, -66)},
+    {-X(0xF08187F0CA1AB215, -82), -X(0xF08187F0C7E4A165, -82), X(0xFFFFFFFFF8F066FD, -64)},
+    {X(0x970093189A72180D, -67), X(0x96DD8F1D6E25FFC3, -67), X(0xFF4DF14CD937305D, -64)},
+    {X(0xD48DA74ECC31D7B9, -100), X(0xD48DA74ECC31D7B9, -100), X(0x8000000000000000, -63)},
+    {X(0xE344E423B6B81EC6, -85), X(0xE344E423B6B0A82C, -85), X(0xFFFFFFFFFFE6C798, -64)},
+    {X(0xFCD10DF0355CCA5D, -59), X(0xBD84FBCB3B191F96, -66), X(0xFB93CB47E6CEF239, -64)},
+    {X(0xEB221130559D7E79, -42), -X(0xFE91CCC7F1C98CA5, -64), -X(0xD8335307DF7F7996, -67)},
+    {X(0xEB4610023F91ED95, -13), X(0xFFF9B0E0B688E43A, -64), X(0xE355E26583B10AD7, -70)},
+    {X(0xDCF521EA86F4F14C, 55), -X(0xB4B0EC0CC69D667E, -64), -X(0xB558D36BE7072893, -64)},
+    {X(0xC68F56010BAB1534, 46), -X(0xEEE68ADD59D6E0AE, -66), -X(0xF8EF802A81246B60, -64)},
+    {X(0xA05D3784BE38FCBB, -34), X(0xA64FFF21B91578A6, -64), X(0xC29E33B416885A7D, -64)},
+    {-X(0xA1A19635C8FD442E, 55), X(0xFE9D4DA45C95CD92, -64), -X(0xD4C97A73C85A5313, -67)},
+    {X(0xA1F4A19A742DE49B, 50), X(0xEF00868C27D81457, -64), X(0xB774B72C7B3A9533, -65)},
+    {-X(0x8B16C2E32293D03E, 36), X(0xED70E92D923B4ECB, -64), X(0xBF646780AF43DDC4, -65)},
+    {X(0xB82DEE8959227301, -3), X(0xC929B19948C5D06E, -64), X(0x9E556117BE3D16AD, -64)},
+    {-X(0xA4C7058613F8BB73, -37), -X(0xD46CD753A55F1E1A, -64), -X(0x8EDE76C713DAD310, -64)},
+    {X(0xFDBF6517E6160ABB, 20), -X(0xFFFCA1F22AD9AA68, -64), -X(0xA6165F0AFC27D098, -70)},
+    {-X(0x979522212F862CEC, 9), X(0xFF049D6F862ECD61, -64), -X(0xB3354AC0C16F2A03, -67)},
+    {X(0xF1102997BDEF9F4B, -36), X(0xF90B1ED30AF04420, -64), X(0xED183765AB29D530, -66)},
+    {X(0xB901576CB49FE4DD, -37), X(0xFB9EBF2DAAF633AE, -64), X(0xBC9BC6C6EBF936E2, -66)},
+    {X(0xD8D85A40AC7A0C5D, -1), X(0xF16775A9AF4B2D69, -64), -X(0xAA6968CF5194A1F8, -65)},
+    {X(0xF1E7F3265F17603F, 5), X(0xFFF26509B26631B5, -64), -X(0xA6EA623F101C5069, -69)},
+    {-X(0xA4D3D2C6B216749A, 15523), X(0xDE0472D615B5CBEE, -64), X(0xFEE7F8597200B93F, -65)},
+    {-X(0x9564AA613173F9F7, 11680), X(0xDE8D823B3A80EC51, -64), X(0xFD0820104C746D93, -65)},
+    {X(0xF1A2E0C1EAD5C02A, 2475), X(0xECF6BF01B478FB82, -64), -X(0xC1BE53E83E164B77, -65)},
+    {X(0xCC6E36B1BEA75DEF, 14955), -X(0xC20400F2B8C51031, -65), -X(0xECE87E1773C90FDC, -64)},
+    {X(0xA8BF8F7F987474AB, 5737), X(0xD10358F08706EF7B, -65), X(0xE9B27C037951FC61, -64)},
+    {X(0x8A2A494F46978DEB, 14916), -X(0xE2C6AF89018498D0, -65), -X(0xE584F67247135884, -64)},
+    {X(0xC953A61869E00599, 732), -X(0x824336AA55DD7070, -64), -X(0xDC6177B1B2D017E3, -64)},
+    {-X(0xA63A4BDCB849A411, 10518), X(0xB9545DFD38B20EAC, -65), -X(0xEEA3F0FECD2D1861, -64)},
 };
 
 TEST(Trig, RandomArgumentsAreCorrectlyRounded) {
@@ -186,69 +203,69 @@ TEST(Trig, RandomArgumentsAreCorrectlyRounded) {
 }
 
 TEST(Trig, ZerosAndNonFiniteArguments) {
-    EXPECT_TRUE(std::signbit(SinL(-0.0L)));
-    EXPECT_EQ(SinL(-0.0L), 0.0L);
-    EXPECT_EQ(CosL(-0.0L), 1.0L);
-    const long double denormal = 0x1p-16400L;
+    EXPECT_TRUE(SignBit(SinL(Extended(-0.0))));
+    EXPECT_EQ(SinL(Extended(-0.0)), Extended(0.0));
+    EXPECT_EQ(CosL(Extended(-0.0)), Extended(1.0));
+    const Extended denormal = ExtendedFromBits(0, 1ull << 45);
     EXPECT_EQ(SinL(denormal), denormal);
-    const long double inf = std::numeric_limits<long double>::infinity();
-    EXPECT_TRUE(std::isnan(SinL(inf)));
-    EXPECT_TRUE(std::isnan(CosL(-inf)));
-    EXPECT_TRUE(std::isnan(SinL(std::numeric_limits<long double>::quiet_NaN())));
+    const Extended inf = Extended(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(IsNaN(SinL(inf)));
+    EXPECT_TRUE(IsNaN(CosL(-inf)));
+    EXPECT_TRUE(IsNaN(SinL(Extended(std::numeric_limits<double>::quiet_NaN()))));
 }
 
 TEST(Trig, IdentitiesHoldInEveryQuadrant) {
     // identities on arguments in every quadrant, each exact in extended precision
     for (int i = -2000; i <= 2000; ++i) {
-        const long double t = i * 0.37109375L;  // 95/256: t is exact
+        const Extended t = i * Extended(0.37109375);  // 95/256: t is exact
         EXPECT_EQ(SinL(-t), -SinL(t)) << Hex(t);
         EXPECT_EQ(CosL(-t), CosL(t)) << Hex(t);
-        const long double s = SinL(t);
-        const long double c = CosL(t);
-        EXPECT_LE(std::fabs(s * s + c * c - 1.0L), 0x1p-62L) << Hex(t);
+        const Extended s = SinL(t);
+        const Extended c = CosL(t);
+        EXPECT_LE(Abs(s * s + c * c - Extended(1.0)), X(1ull << 63, -125)) << Hex(t);
         // sin(t + u) against the addition theorem, u = 0.25 exact
-        const long double u = 0.25L;
-        const long double lhs = SinL(t + u);
-        const long double rhs = s * CosL(u) + c * SinL(u);
-        EXPECT_LE(std::fabs(lhs - rhs), 0x1p-61L) << Hex(t);
+        const Extended u = Extended(0.25);
+        const Extended lhs = SinL(t + u);
+        const Extended rhs = s * CosL(u) + c * SinL(u);
+        EXPECT_LE(Abs(lhs - rhs), X(1ull << 63, -124)) << Hex(t);
     }
 }
 
-// ---- the library's atan2l and sqrtl: exact bits, the same natively and under Wine
-// (correctly rounded values from mpmath; the x87 instructions give them on both platforms)
+// ---- our Atan2 and the square root: exact bits on every platform (correctly rounded values
+// from mpmath)
 
 TEST(Elementary, Atan2AndSqrtGiveTheSameBitsOnEveryPlatform) {
     struct Atan2Case {
-        long double y, x, expected;
+        Extended y, x, expected;
     };
     const Atan2Case atan2Cases[] = {
-        {1.0L, 1.0L, 0xC90FDAA22168C235p-64L},
-        {1.0L, 3.0L, 0xA4BC7D1934F70924p-65L},
-        {-2.0L, -5.0L, -0xB0B5A336B9EB027Dp-62L},
-        {1.0L, 0.0L, 0xC90FDAA22168C235p-63L},
-        {0.0L, -1.0L, 0xC90FDAA22168C235p-62L},
-        {static_cast<long double>(1e-300), 1.0L, 0xAB70FE17C79AC800p-1060L},
-        {3.0L, 4.0L, 0xA4BC7D1934F70924p-64L},
-        {-1.0L, static_cast<long double>(1e-5), -0xC90F86BF4B454093p-63L},
-        {7.0L, static_cast<long double>(-0.001), 0xC914890181B751F0p-63L},
+        {Extended(1.0), Extended(1.0), X(0xC90FDAA22168C235, -64)},
+        {Extended(1.0), Extended(3.0), X(0xA4BC7D1934F70924, -65)},
+        {-Extended(2.0), -Extended(5.0), -X(0xB0B5A336B9EB027D, -62)},
+        {Extended(1.0), Extended(0.0), X(0xC90FDAA22168C235, -63)},
+        {Extended(0.0), -Extended(1.0), X(0xC90FDAA22168C235, -62)},
+        {Extended(1e-300), Extended(1.0), X(0xAB70FE17C79AC800, -1060)},
+        {Extended(3.0), Extended(4.0), X(0xA4BC7D1934F70924, -64)},
+        {-Extended(1.0), Extended(1e-5), -X(0xC90F86BF4B454093, -63)},
+        {Extended(7.0), Extended(-0.001), X(0xC914890181B751F0, -63)},
     };
     for (const Atan2Case& c : atan2Cases) {
-        const long double a = std::atan2(c.y, c.x);
+        const Extended a = Atan2(c.y, c.x);
         EXPECT_EQ(a, c.expected) << Hex(c.y) << ", " << Hex(c.x) << ": " << Hex(a);
     }
     struct SqrtCase {
-        long double x, expected;
+        Extended x, expected;
     };
     const SqrtCase sqrtCases[] = {
-        {2.0L, 0xB504F333F9DE6484p-63L},
-        {3.0L, 0xDDB3D742C265539Ep-63L},
-        {0.5L, 0xB504F333F9DE6484p-64L},
-        {1e-300L, 0xD17F3B51FCA3A7A1p-562L},
-        {static_cast<long double>(12345.678), 0xDE38E2F55CF6BD8Cp-57L},
-        {1e300L, 0x9C69A97284B578D8p435L},
+        {Extended(2.0), X(0xB504F333F9DE6484, -63)},
+        {Extended(3.0), X(0xDDB3D742C265539E, -63)},
+        {Extended(0.5), X(0xB504F333F9DE6484, -64)},
+        {ExtendedFromBits(0x3C1A, 0xAB70FE17C79AC6CA), X(0xD17F3B51FCA3A7A1, -562)},
+        {Extended(12345.678), X(0xDE38E2F55CF6BD8C, -57)},
+        {ExtendedFromBits(0x43E3, 0xBF21E44003ACDD2D), X(0x9C69A97284B578D8, 435)},
     };
     for (const SqrtCase& c : sqrtCases) {
-        const long double r = std::sqrt(c.x);
+        const Extended r = Sqrt(c.x);
         EXPECT_EQ(r, c.expected) << Hex(c.x) << ": " << Hex(r);
     }
 }

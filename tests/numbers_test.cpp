@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ScopedSeparators.h"
+#include "util/NumbersReference.h"
 
 using namespace MyFunc;
 
@@ -37,6 +38,18 @@ std::string Hex(double x) {
 
 std::uint64_t Bits(double x) {
     return std::bit_cast<std::uint64_t>(x);
+}
+
+// The exact decimal rounded to 64 bits, then to a double: the C library's extended reading where
+// long double is x87 (the product never calls it); elsewhere the plain first version of StrToD,
+// long division and all, which the fast paths share nothing with.
+double ExtendedReading(const std::string& text) {
+#if defined(VELKA_X87_LONG_DOUBLE)
+    const double d = static_cast<double>(std::strtold(text.c_str(), nullptr));
+    return std::isinf(d) ? 0.0 : d;
+#else
+    return Reference::StrToD(Widen(text));
+#endif
 }
 
 // Every test starts from a full stop and a comma and leaves the separators as it found them.
@@ -280,10 +293,7 @@ TEST(NumberRead, AgreesWithTheExtendedReadingOfTheCLibrary) {
         }
         text += 'e';
         text += std::to_string(static_cast<int>(rng() % 700) - 350);
-        const long double ref = std::strtold(text.c_str(), nullptr);
-        double expected = static_cast<double>(ref);
-        if (std::isinf(expected)) expected = 0.0;
-        ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(expected)) << text;
+        ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(ExtendedReading(text))) << text;
     }
 }
 
@@ -299,7 +309,7 @@ TEST(NumberRead, ShortDecimalsAgreeWithTheExtendedReadingOfTheCLibrary) {
             if (d == point) text += '.';
             text += static_cast<char>('0' + (rng() % 3 == 0 ? 0 : rng() % 10));
         }
-        const double expected = static_cast<double>(std::strtold(text.c_str(), nullptr));
+        const double expected = ExtendedReading(text);
         ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(expected)) << text;
         ASSERT_EQ(Bits(StrToD(Widen(text + "e0"))), Bits(expected)) << text;
     }
@@ -326,10 +336,7 @@ TEST(NumberRead, LongTextsAgreeWithTheExtendedReadingOfTheCLibrary) {
         const int lead = static_cast<int>(rng() % 660) - 330;  // the value's first digit at 10^lead
         text += 'e';
         text += std::to_string(lead - (digits - 1));
-        const long double ref = std::strtold(text.c_str(), nullptr);
-        double expected = static_cast<double>(ref);
-        if (std::isinf(expected)) expected = 0.0;
-        ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(expected)) << text.size() << " digits, lead " << lead;
+        ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(ExtendedReading(text))) << text.size() << " digits, lead " << lead;
     }
 }
 

@@ -2,25 +2,23 @@
 // Each function works at extended precision and rounds its result to a double.
 #include "util/MyFunc.h"
 
-#include <cmath>
-
 namespace MyFunc {
 
 void RotatePt(double x, double y, double cx, double cy, double ang, double& rx, double& ry) {
-    const long double t = ang * kDegToRad;
-    const long double c = CosL(t);
-    const long double s = SinL(t);
-    const long double dx = static_cast<long double>(x) - cx;
-    const long double dy = static_cast<long double>(y) - cy;
+    const Extended t = ang * kDegToRad;
+    const Extended c = CosL(t);
+    const Extended s = SinL(t);
+    const Extended dx = Extended(x) - cx;
+    const Extended dy = Extended(y) - cy;
     rx = static_cast<double>(cx + dx * c - dy * s);
     ry = static_cast<double>(cy + dx * s + dy * c);
 }
 
 double AngleRad(double dx, double dy) {
-    const long double ax = std::fabs(static_cast<long double>(dx));
-    const long double ay = std::fabs(static_cast<long double>(dy));
+    const Extended ax = Abs(Extended(dx));
+    const Extended ay = Abs(Extended(dy));
     if (ax < kZeroVector && ay < kZeroVector) return 0.0;
-    const auto a = static_cast<double>(std::atan2(static_cast<long double>(dy), static_cast<long double>(dx)));
+    const auto a = static_cast<double>(Atan2(Extended(dy), Extended(dx)));
     if (SameD(a, 0.0)) return 0.0;
     if (a < 0) return static_cast<double>(a + kFullTurn);
     return a;
@@ -31,9 +29,9 @@ double AngleDeg(double dx, double dy) {
 }
 
 double Distance(double x1, double y1, double x2, double y2) {
-    const long double dx = static_cast<long double>(x2) - x1;
-    const long double dy = static_cast<long double>(y2) - y1;
-    return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+    const Extended dx = Extended(x2) - x1;
+    const Extended dy = Extended(y2) - y1;
+    return static_cast<double>(Sqrt(dx * dx + dy * dy));
 }
 
 double MojiWidth(std::u16string_view s, double w, double d) {
@@ -53,8 +51,8 @@ double MojiWidth(std::u16string_view s, double w, double d) {
 }
 
 bool SameD(double a, double b) {
-    const long double diff = static_cast<long double>(a) - b;
-    return std::fabs(diff) <= kTolerance;
+    const Extended diff = Extended(a) - b;
+    return Abs(diff) <= kTolerance;
 }
 
 }  // namespace MyFunc

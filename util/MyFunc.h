@@ -1,11 +1,11 @@
 // MyFunc: number text conversion, plane geometry, string, file and key helpers.
 #pragma once
 
-#include <limits>
 #include <string>
 #include <string_view>
 
-static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the 80-bit x87 type");
+#include "util/Extended.h"
+
 static_assert(sizeof(int) == 4, "Integer is 32 bits");
 
 namespace MyFunc {
@@ -29,13 +29,21 @@ char16_t DecimalSeparator();                       // the separator DToStr write
 char16_t ThousandSeparator();                      // the separator DToStrF writes now (0: none)
 
 // ---- plane geometry (degrees at the interface, extended precision inside)
-inline constexpr long double kDegToRad = 0.017453292519943277778L;  // a little below pi/180 on purpose
-inline constexpr long double kFullTurn = 6.28318530717958L;         // a little below 2 pi on purpose
-inline constexpr long double kZeroVector = 1e-14L;
-inline constexpr long double kTolerance = 1e-10L;                   // just below the double 1e-10
+inline constexpr Extended kDegToRad = ExtendedFromBits(0x3FF9, 0x8EFA351294E99F32);  // a little below pi/180 on purpose
+inline constexpr Extended kFullTurn = ExtendedFromBits(0x4001, 0xC90FDAA2216887DE);  // a little below 2 pi on purpose
+inline constexpr Extended kZeroVector = ExtendedFromBits(0x3FD0, 0xB424DC35095CD80F);  // 1e-14
+inline constexpr Extended kTolerance = ExtendedFromBits(0x3FDD, 0xDBE6FECEBDEDD5BF);  // 1e-10, just below the double
+#if defined(VELKA_X87_LONG_DOUBLE)
+static_assert(SameValue(kDegToRad, 0.017453292519943277778L) && SameValue(kFullTurn, 6.28318530717958L) &&
+              SameValue(kZeroVector, 1e-14L) && SameValue(kTolerance, 1e-10L));
+#endif
 
-long double SinL(long double t);                   // sine of t radians, the same bits on every platform
-long double CosL(long double t);                   // cosine of t radians, the same bits on every platform
+SoftExtended SinL(SoftExtended t);                 // sine of t radians, the same bits on every platform
+SoftExtended CosL(SoftExtended t);                 // cosine of t radians, the same bits on every platform
+#if defined(VELKA_X87_LONG_DOUBLE)
+long double SinL(long double t);                   // the same algorithm on the hardware's type: the same bits
+long double CosL(long double t);
+#endif
 void RotatePt(double x, double y, double cx, double cy, double ang, double& rx, double& ry);
 double AngleRad(double dx, double dy);             // direction in [0, 2 pi)
 double AngleDeg(double dx, double dy);             // direction in [0, 360)

@@ -14,8 +14,12 @@
 #include <system_error>
 
 #include "util/NumbersDetail.h"
+#include "util/WideInt.h"
 
-#if defined(__SSE2__)
+// SSE2 vector lanes where the compiler offers them (MSVC never says so), unless the generic
+// paths are asked for
+#if defined(__SSE2__) && !defined(VELKA_GENERIC_PATHS)
+#define VELKA_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -25,7 +29,7 @@ namespace {
 using detail::kMaxExactPow10;
 using detail::kPow10;
 using detail::kPow10Ext;
-using U128 = unsigned __int128;
+using wide::U128;
 
 constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;  // integers below it are exact doubles
 
@@ -59,11 +63,13 @@ public:
     }
 
     void MulU64(std::uint64_t mul) {
-        unsigned __int128 carry = 0;
+        std::uint64_t carry = 0;  // below 2^64: limb * mul + carry < 2^96
         for (int i = 0; i < size_; ++i) {
-            const unsigned __int128 cur = static_cast<unsigned __int128>(limb_[i]) * mul + carry;
-            limb_[i] = static_cast<std::uint32_t>(cur);
-            carry = cur >> 32;
+            U128 cur = wide::Mul64(limb_[i], mul);
+            cur.lo += carry;
+            cur.hi += cur.lo < carry ? 1 : 0;
+            limb_[i] = static_cast<std::uint32_t>(cur.lo);
+            carry = cur.hi << 32 | cur.lo >> 32;
         }
         for (; carry != 0 && size_ < kLimbs; carry >>= 32) limb_[size_++] = static_cast<std::uint32_t>(carry);
     }
@@ -201,7 +207,7 @@ double ReadSlow(const std::uint8_t* digits, int count, std::int64_t e10, bool st
             ++e2;
         }
     }
-    const long double v = std::ldexp(static_cast<long double>(mant), static_cast<int>(e2));
+    const Extended v = Ldexp(Extended(mant), static_cast<int>(e2));
     return static_cast<double>(v);
 }
 
@@ -263,15 +269,21 @@ constexpr auto kBinades = [] {
     for (int b = kFirstCommonBinade; b <= kLastCommonBinade; ++b) {
         const int k = ((b - 1023) * 78913) >> 18;  // floor(log10 2^(b - 1023))
         const int shift = 1075 - b;
-        // the least m with m >= 10^(k + 1) 2^shift
-        U128 next = 0;
+        // the least m with m >= 10^(k + 1) 2^shift; 2^53 once that reaches 2^53
+        std::uint64_t next = kTwo53;
         if (k + 1 >= 0) {
-            next = U128{kPow10[k + 1]} << shift;
+            if (shift < 53 && kPow10[k + 1] < kTwo53 >> shift) next = kPow10[k + 1] << shift;
         } else {
-            const U128 den = kPow10[-(k + 1)];
-            next = ((U128{1} << shift) + den - 1) / den;
+            // ceil(2^shift / den), 2^shift + den - 1 as a 128-bit numerator (shift <= 66)
+            const std::uint64_t den = kPow10[-(k + 1)];
+            U128 num{shift >= 64 ? std::uint64_t{1} << (shift - 64) : 0, shift >= 64 ? 0 : std::uint64_t{1} << shift};
+            num.lo += den - 1;
+            num.hi += num.lo < den - 1 ? 1 : 0;
+            std::uint64_t rem = 0;
+            const std::uint64_t q = wide::Div128By64(num, den, rem);
+            if (q < kTwo53) next = q;  // num.hi <= 4 < den
         }
-        t[static_cast<std::size_t>(b - kFirstCommonBinade)] = {next < kTwo53 ? static_cast<std::uint64_t>(next) : kTwo53, k};
+        t[static_cast<std::size_t>(b - kFirstCommonBinade)] = {next, k};
     }
     return t;
 }();
@@ -288,14 +300,22 @@ Rounded RoundCommon(std::uint64_t bits) {
     const Binade& binade = kBinades[static_cast<std::size_t>(biased - kFirstCommonBinade)];
     int k = binade.k + (m >= binade.next ? 1 : 0);
     const int shift = 1075 - biased;
-    const U128 v = U128{m} * kPow10[14 - k];
+    const U128 v = wide::Mul64(m, kPow10[14 - k]);
     // halves up: floor((v + 2^(shift - 1)) / 2^shift) is floor((floor(v / 2^(shift - 1)) + 1) / 2)
-    std::uint64_t n = (static_cast<std::uint64_t>(v >> (shift - 1)) + 1) >> 1;
+    std::uint64_t n = (wide::ShiftRight128(v, shift - 1) + 1) >> 1;
     if (n == kPow10[15]) {  // rounded up to the next power of ten
         n = kPow10[14];
         ++k;
     }
     return {n, k};
+}
+
+// 10^p for a first guess, within some units of the last place: products of exact powers.
+Extended Pow10(int p) {
+    const int n = p < 0 ? -p : p;
+    Extended v = kPow10Ext[static_cast<std::size_t>(n % detail::kMaxExactPow10)];
+    for (int i = n / detail::kMaxExactPow10; i > 0; --i) v *= kPow10Ext[detail::kMaxExactPow10];
+    return p < 0 ? Extended(1) / v : v;
 }
 
 // num / den = m 2^q 10^p exactly.
@@ -334,10 +354,10 @@ Rounded RoundExact(std::uint64_t bits) {
         break;
     }
     // n = floor(num / den + 1/2), that is (2n - 1) den <= 2 num < (2n + 1) den
-    const long double guess = static_cast<long double>(a) * std::pow(10.0L, static_cast<long double>(14 - k)) + 0.5L;
+    const Extended guess = Extended(a) * Pow10(14 - k) + Extended(0.5);
     std::uint64_t n = kPow10[15];  // n lies in [10^14, 10^15]
-    if (guess < static_cast<long double>(kPow10[14])) n = kPow10[14];
-    else if (guess < static_cast<long double>(kPow10[15])) n = static_cast<std::uint64_t>(guess);
+    if (guess < Extended(kPow10[14])) n = kPow10[14];
+    else if (guess < Extended(kPow10[15])) n = static_cast<std::uint64_t>(guess);
     BigNum twice = num;
     twice.ShiftLeft(1);
     for (;;) {
@@ -390,7 +410,7 @@ char16_t* PutExponent(std::uint32_t e, char16_t* o) {
     return o + 1;
 }
 
-#if defined(__SSE2__)
+#if defined(VELKA_SSE2)
 
 // The units 0 to 15 as two vectors, kept in registers: the digits were written into no memory
 // they would have to be read back from.
@@ -726,8 +746,9 @@ double StrToD(std::u16string_view s) {
         r = static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
     } else if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
         // both operands exact: one correctly rounded extended operation
-        const auto m = static_cast<long double>(mant);
-        r = static_cast<double>(e >= 0 ? m * kPow10Ext[e] : m / kPow10Ext[-e]);
+        const auto m = Extended(mant);
+        r = static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
+                                       : m / kPow10Ext[static_cast<std::size_t>(-e)]);
     } else {
         const char16_t* const intEnd = point != nullptr ? point : digitsEnd;
         const char16_t* const fracBegin = point != nullptr ? point + 1 : digitsEnd;
@@ -817,12 +838,17 @@ std::u16string DToStrF(double x, int n) {
 }
 
 double RoundDec(double x, int n, int mode) {
-    const long double f = n >= 1 && n <= 14 ? kPow10Ext[n] : 1.0L;
+    constexpr Extended kNine = ExtendedFromBits(0x3FFE, 0xE666666666666666);  // 0.9 in extended
+    constexpr Extended kTwo63 = ExtendedFromBits(0x403E, 0x8000000000000000);
+#if defined(VELKA_X87_LONG_DOUBLE)
+    static_assert(SameValue(kNine, 0.9L) && SameValue(kTwo63, 0x1p63L));
+#endif
+    const Extended f = kPow10Ext[n >= 1 && n <= 14 ? static_cast<std::size_t>(n) : 0];
     const double m = std::fabs(x);
-    long double v = m * f;
-    if (mode == 1) v += 0.9L;
-    else if (mode != 0) v += 0.5L;
-    if (v < 0x1p63L) v = static_cast<long double>(static_cast<std::uint64_t>(v));  // truncation
+    Extended v = m * f;
+    if (mode == 1) v += kNine;
+    else if (mode != 0) v += Extended(0.5);
+    if (v < kTwo63) v = Extended(static_cast<std::uint64_t>(v));  // truncation
     const auto r = static_cast<double>(v / f);
     return x < 0 ? -r : r;
 }

@@ -2,8 +2,12 @@
 // exact reading of long decimals. Not part of MyFunc's interface.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
+
+#include "util/Extended.h"
 
 namespace MyFunc::detail {
 
@@ -20,12 +24,31 @@ inline constexpr std::uint64_t kPow10[] = {
     1000000000000000000ull, 10000000000000000000ull,
 };
 
-// 10^0 .. 10^27 in extended precision: every one is exact there (5^27 < 2^64).
-inline constexpr long double kPow10Ext[] = {
+// 10^0 .. 10^27 in extended precision: every one is exact there (5^27 < 2^64), 5^n 2^n from
+// its bits.
+inline constexpr int kMaxExactPow10 = 27;
+constexpr std::array<Extended, kMaxExactPow10 + 1> MakePow10Ext() {
+    std::array<Extended, kMaxExactPow10 + 1> t{};
+    std::uint64_t five = 1;
+    for (int n = 0; n <= kMaxExactPow10; ++n, five *= 5) {
+        const int s = std::countl_zero(five);
+        t[static_cast<std::size_t>(n)] = ExtendedFromBits(static_cast<std::uint16_t>(16383 + 63 - s + n), five << s);
+    }
+    return t;
+}
+inline constexpr std::array<Extended, kMaxExactPow10 + 1> kPow10Ext = MakePow10Ext();
+#if defined(VELKA_X87_LONG_DOUBLE)
+inline constexpr long double kPow10Literals[] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
     1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
 };
-inline constexpr int kMaxExactPow10 = 27;
+constexpr bool Pow10ExtAreTheLiterals() {
+    for (int n = 0; n <= kMaxExactPow10; ++n)
+        if (!SameValue(kPow10Ext[static_cast<std::size_t>(n)], kPow10Literals[n])) return false;
+    return true;
+}
+static_assert(Pow10ExtAreTheLiterals());
+#endif
 
 // The decimal digits of intPart and fracPart (the point between them) times 10^exp10, rounded
 // correctly to extended precision and then to a double; infinity beyond the double range.

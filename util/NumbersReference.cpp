@@ -11,6 +11,7 @@
 
 #include "util/MyFunc.h"
 #include "util/NumbersDetail.h"
+#include "util/WideInt.h"
 
 namespace MyFunc::Reference {
 namespace {
@@ -44,8 +45,8 @@ bool ReadShortDecimal(const char16_t* p, const char16_t* end, double& r) {
         }
     }
     if (digits == 0 || digits > 19) return false;
-    const long double m = static_cast<long double>(mant);
-    r = mant == 0 ? 0.0 : static_cast<double>(fraction > 0 ? m / kPow10Ext[fraction] : m);
+    const Extended m = Extended(mant);
+    r = mant == 0 ? 0.0 : static_cast<double>(fraction > 0 ? m / kPow10Ext[static_cast<std::size_t>(fraction)] : m);
     return true;
 }
 
@@ -116,9 +117,13 @@ bool FifteenDigitsInRange(double a, Digits& out) {
     // a 10^p rounded to a whole number, halves up
     auto scaled = [&](int p, std::uint64_t& n) {
         if (p < 0 || p > 19) return false;
-        const unsigned __int128 v = static_cast<unsigned __int128>(m) * kPow10[p];
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        n = static_cast<std::uint64_t>((v + half) >> shift);
+        // (v + 2^(shift - 1)) >> shift, 3 <= shift <= 66
+        wide::U128 v = wide::Mul64(m, kPow10[p]);
+        const std::uint64_t half = shift - 1 >= 64 ? 0 : std::uint64_t{1} << (shift - 1);
+        v.hi += shift - 1 >= 64 ? std::uint64_t{1} << (shift - 65) : 0;
+        v.lo += half;
+        v.hi += v.lo < half ? 1 : 0;
+        n = wide::ShiftRight128(v, shift);
         return true;
     };
     // a first guess of the decimal exponent, mended while a lies next to a power of ten
@@ -231,8 +236,9 @@ double StrToD(std::u16string_view s) {
             r = 0.0;
         } else if (e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
             // both operands exact: one correctly rounded extended operation
-            const auto m = static_cast<long double>(mant);
-            r = static_cast<double>(e >= 0 ? m * kPow10Ext[e] : m / kPow10Ext[-e]);
+            const auto m = Extended(mant);
+            r = static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
+                                           : m / kPow10Ext[static_cast<std::size_t>(-e)]);
         } else {
             fits = false;
         }

@@ -1,8 +1,9 @@
 // SinL, CosL: sine and cosine at extended precision from portable arithmetic only, so that
-// every platform runs the same operations and gives the same bits.
+// every platform runs the same operations and gives the same bits. One algorithm over the type:
+// SoftExtended everywhere, and long double where that is x87, the same bits from both.
 #include "util/MyFunc.h"
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace MyFunc {
@@ -80,105 +81,168 @@ constexpr std::uint32_t kTwoOverPi[kTwoOverPiWords] = {
 };
 
 // An unevaluated sum hi + lo carrying about 128 bits.
+template <class T>
 struct Dd {
-    long double hi;
-    long double lo;
+    T hi;
+    T lo;
 };
 
-Dd TwoSum(long double a, long double b) {
-    const long double s = a + b;
-    const long double bb = s - a;
+template <class T>
+Dd<T> TwoSum(T a, T b) {
+    const T s = a + b;
+    const T bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
 }
 
-Dd FastTwoSum(long double a, long double b) {  // |a| >= |b| or a == 0
-    const long double s = a + b;
+template <class T>
+Dd<T> FastTwoSum(T a, T b) {  // |a| >= |b| or a == 0
+    const T s = a + b;
     return {s, b - (s - a)};
 }
 
+// m 2^p for a significand m with its top bit set: a constant from the bits of its hex literal
+template <class T>
+constexpr T Hex(std::uint64_t m, int p);
+template <>
+constexpr SoftExtended Hex<SoftExtended>(std::uint64_t m, int p) {
+    return SoftExtended::FromBits(static_cast<std::uint16_t>(16383 + 63 + p), m);
+}
+#if defined(VELKA_X87_LONG_DOUBLE)
+template <>
+constexpr long double Hex<long double>(std::uint64_t m, int p) {
+    return LongDoubleFromBits(static_cast<std::uint16_t>(16383 + 63 + p), m);
+}
+#endif
+
+template <class T>
+struct Consts {
+    static constexpr T kOne = Hex<T>(0x8000000000000000, -63);
+    static constexpr T kHalf = Hex<T>(0x8000000000000000, -64);
+    static constexpr T kSplit = Hex<T>(0x8000000080000000, -31);  // 2^32 + 1
+    static constexpr Dd<T> kPiOver2 = {Hex<T>(0xC90FDAA22168C235, -63), -Hex<T>(0xECE675D1FC8F8CBB, -129)};
+
+    // Taylor coefficients: the leading ones as pairs, the small tail as single values.
+    static constexpr Dd<T> kSin3 = {-Hex<T>(0xAAAAAAAAAAAAAAAB, -66), Hex<T>(0xAAAAAAAAAAAAAAAB, -131)};  // -1/3!
+    static constexpr Dd<T> kSin5 = {Hex<T>(0x8888888888888889, -70), -Hex<T>(0xEEEEEEEEEEEEEEEF, -135)};  // 1/5!
+    static constexpr T kSinTail[] = {  // 1/7! .. -1/23!
+        -Hex<T>(0xD00D00D00D00D00D, -76), Hex<T>(0xB8EF1D2AB6399C7D, -82),  -Hex<T>(0xD7322B3FAA271C7F, -89),
+        Hex<T>(0xB092309D43684BE5, -96),  -Hex<T>(0xD73F9F399DC0F88F, -104), Hex<T>(0xCA963B81856A5359, -112),
+        -Hex<T>(0x97A4DA340A0AB926, -120), Hex<T>(0xB8DC77B6E7AB8C5F, -129), -Hex<T>(0xBB0DA098B1C0CECC, -138),
+    };
+    static constexpr Dd<T> kCos4 = {Hex<T>(0xAAAAAAAAAAAAAAAB, -68), -Hex<T>(0xAAAAAAAAAAAAAAAB, -133)};   // 1/4!
+    static constexpr Dd<T> kCos6 = {-Hex<T>(0xB60B60B60B60B60B, -73), -Hex<T>(0xC16C16C16C16C16C, -138)};  // -1/6!
+    static constexpr T kCosTail[] = {  // 1/8! .. -1/26!
+        Hex<T>(0xD00D00D00D00D00D, -79),  -Hex<T>(0x93F27DBBC4FAE397, -85),  Hex<T>(0x8F76C77FC6C4BDAA, -92),
+        -Hex<T>(0xC9CBA54603E4E906, -100), Hex<T>(0xD73F9F399DC0F88F, -108), -Hex<T>(0xB413C31DCBECBBDE, -116),
+        Hex<T>(0xF2A15D201011283D, -125), -Hex<T>(0x8671CB6DBFC294A3, -133), Hex<T>(0xF96780CB97ABBE65, -143),
+        -Hex<T>(0xC4742FE35272CD1C, -152),
+    };
+    static constexpr T kNoReduction = Hex<T>(0xC8F5C28F5C28F5C3, -64);  // 0.785, just below pi/4
+    static constexpr T kTiny = Hex<T>(0x8000000000000000, -95);          // 2^-32: below it sin t rounds to t, cos t to 1
+};
+
+#if defined(VELKA_X87_LONG_DOUBLE)
+// The bits above against the literals they came from
+template <std::size_t N>
+constexpr bool SameTable(const long double (&a)[N], const long double (&b)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+using LdConsts = Consts<long double>;
+constexpr long double kSinTailLiterals[] = {
+    -0xD00D00D00D00D00Dp-76L, 0xB8EF1D2AB6399C7Dp-82L,  -0xD7322B3FAA271C7Fp-89L,
+    0xB092309D43684BE5p-96L,  -0xD73F9F399DC0F88Fp-104L, 0xCA963B81856A5359p-112L,
+    -0x97A4DA340A0AB926p-120L, 0xB8DC77B6E7AB8C5Fp-129L, -0xBB0DA098B1C0CECCp-138L,
+};
+constexpr long double kCosTailLiterals[] = {
+    0xD00D00D00D00D00Dp-79L,  -0x93F27DBBC4FAE397p-85L,  0x8F76C77FC6C4BDAAp-92L,
+    -0xC9CBA54603E4E906p-100L, 0xD73F9F399DC0F88Fp-108L, -0xB413C31DCBECBBDEp-116L,
+    0xF2A15D201011283Dp-125L, -0x8671CB6DBFC294A3p-133L, 0xF96780CB97ABBE65p-143L,
+    -0xC4742FE35272CD1Cp-152L,
+};
+static_assert(SameTable(LdConsts::kSinTail, kSinTailLiterals) && SameTable(LdConsts::kCosTail, kCosTailLiterals));
+static_assert(LdConsts::kOne == 1.0L && LdConsts::kHalf == 0.5L && LdConsts::kSplit == 4294967297.0L &&
+              LdConsts::kNoReduction == 0.785L && LdConsts::kTiny == 0x1p-32L);
+static_assert(LdConsts::kPiOver2.hi == 0xC90FDAA22168C235p-63L && LdConsts::kPiOver2.lo == -0xECE675D1FC8F8CBBp-129L);
+static_assert(LdConsts::kSin3.hi == -0xAAAAAAAAAAAAAAABp-66L && LdConsts::kSin3.lo == 0xAAAAAAAAAAAAAAABp-131L &&
+              LdConsts::kSin5.hi == 0x8888888888888889p-70L && LdConsts::kSin5.lo == -0xEEEEEEEEEEEEEEEFp-135L);
+static_assert(LdConsts::kCos4.hi == 0xAAAAAAAAAAAAAAABp-68L && LdConsts::kCos4.lo == -0xAAAAAAAAAAAAAAABp-133L &&
+              LdConsts::kCos6.hi == -0xB60B60B60B60B60Bp-73L && LdConsts::kCos6.lo == -0xC16C16C16C16C16Cp-138L);
+#endif
+
 // Exact product by Veltkamp's split into two halves of 32 bits.
-Dd TwoProd(long double a, long double b) {
-    constexpr long double kSplit = 4294967297.0L;  // 2^32 + 1
-    const long double ca = kSplit * a;
-    const long double ah = ca - (ca - a);
-    const long double al = a - ah;
-    const long double cb = kSplit * b;
-    const long double bh = cb - (cb - b);
-    const long double bl = b - bh;
-    const long double p = a * b;
+template <class T>
+Dd<T> TwoProd(T a, T b) {
+    const T ca = Consts<T>::kSplit * a;
+    const T ah = ca - (ca - a);
+    const T al = a - ah;
+    const T cb = Consts<T>::kSplit * b;
+    const T bh = cb - (cb - b);
+    const T bl = b - bh;
+    const T p = a * b;
     return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
-Dd Mul(Dd a, Dd b) {
-    Dd p = TwoProd(a.hi, b.hi);
+template <class T>
+Dd<T> Mul(Dd<T> a, Dd<T> b) {
+    Dd<T> p = TwoProd(a.hi, b.hi);
     p.lo += a.hi * b.lo + a.lo * b.hi;
     return FastTwoSum(p.hi, p.lo);
 }
 
-Dd Mul(Dd a, long double b) {
-    Dd p = TwoProd(a.hi, b);
+template <class T>
+Dd<T> Mul(Dd<T> a, T b) {
+    Dd<T> p = TwoProd(a.hi, b);
     p.lo += a.lo * b;
     return FastTwoSum(p.hi, p.lo);
 }
 
-Dd Add(Dd a, Dd b) {
-    Dd s = TwoSum(a.hi, b.hi);
-    const Dd t = TwoSum(a.lo, b.lo);
+template <class T>
+Dd<T> Add(Dd<T> a, Dd<T> b) {
+    Dd<T> s = TwoSum(a.hi, b.hi);
+    const Dd<T> t = TwoSum(a.lo, b.lo);
     s.lo += t.hi;
     s = FastTwoSum(s.hi, s.lo);
     s.lo += t.lo;
     return FastTwoSum(s.hi, s.lo);
 }
 
-constexpr Dd kPiOver2 = {0xC90FDAA22168C235p-63L, -0xECE675D1FC8F8CBBp-129L};
-
-// Taylor coefficients: the leading ones as pairs, the small tail as single values.
-constexpr Dd kSin3 = {-0xAAAAAAAAAAAAAAABp-66L, 0xAAAAAAAAAAAAAAABp-131L};   // -1/3!
-constexpr Dd kSin5 = {0x8888888888888889p-70L, -0xEEEEEEEEEEEEEEEFp-135L};   // 1/5!
-constexpr long double kSinTail[] = {                                          // 1/7! .. -1/23!
-    -0xD00D00D00D00D00Dp-76L, 0xB8EF1D2AB6399C7Dp-82L,  -0xD7322B3FAA271C7Fp-89L,
-    0xB092309D43684BE5p-96L,  -0xD73F9F399DC0F88Fp-104L, 0xCA963B81856A5359p-112L,
-    -0x97A4DA340A0AB926p-120L, 0xB8DC77B6E7AB8C5Fp-129L, -0xBB0DA098B1C0CECCp-138L,
-};
-constexpr Dd kCos4 = {0xAAAAAAAAAAAAAAABp-68L, -0xAAAAAAAAAAAAAAABp-133L};   // 1/4!
-constexpr Dd kCos6 = {-0xB60B60B60B60B60Bp-73L, -0xC16C16C16C16C16Cp-138L};  // -1/6!
-constexpr long double kCosTail[] = {                                          // 1/8! .. -1/26!
-    0xD00D00D00D00D00Dp-79L,  -0x93F27DBBC4FAE397p-85L,  0x8F76C77FC6C4BDAAp-92L,
-    -0xC9CBA54603E4E906p-100L, 0xD73F9F399DC0F88Fp-108L, -0xB413C31DCBECBBDEp-116L,
-    0xF2A15D201011283Dp-125L, -0x8671CB6DBFC294A3p-133L, 0xF96780CB97ABBE65p-143L,
-    -0xC4742FE35272CD1Cp-152L,
-};
-
-template <std::size_t N>
-long double Horner(const long double (&c)[N], long double z) {
-    long double s = c[N - 1];
+template <class T, std::size_t N>
+T Horner(const T (&c)[N], T z) {
+    T s = c[N - 1];
     for (std::size_t i = N - 1; i-- > 0;) s = c[i] + z * s;
     return s;
 }
 
 // sin r for |r| <= pi/4, about 2^-100 relative.
-Dd SinPoly(Dd r) {
-    const Dd z = Mul(r, r);
-    Dd q = Add(kSin5, Mul(z, Horner(kSinTail, z.hi)));
-    q = Add(kSin3, Mul(z, q));
+template <class T>
+Dd<T> SinPoly(Dd<T> r) {
+    using C = Consts<T>;
+    const Dd<T> z = Mul(r, r);
+    Dd<T> q = Add(C::kSin5, Mul(z, Horner(C::kSinTail, z.hi)));
+    q = Add(C::kSin3, Mul(z, q));
     return Add(r, Mul(r, Mul(z, q)));
 }
 
 // cos r for |r| <= pi/4.
-Dd CosPoly(Dd r) {
-    const Dd z = Mul(r, r);
-    Dd q = Add(kCos6, Mul(z, Horner(kCosTail, z.hi)));
-    q = Add(kCos4, Mul(z, q));
-    q = Add({-0.5L, 0.0L}, Mul(z, q));
-    return Add({1.0L, 0.0L}, Mul(z, q));
+template <class T>
+Dd<T> CosPoly(Dd<T> r) {
+    using C = Consts<T>;
+    const Dd<T> z = Mul(r, r);
+    Dd<T> q = Add(C::kCos6, Mul(z, Horner(C::kCosTail, z.hi)));
+    q = Add(C::kCos4, Mul(z, q));
+    q = Add({-C::kHalf, T{}}, Mul(z, q));
+    return Add({C::kOne, T{}}, Mul(z, q));
 }
 
 // Exact reduction (Payne and Hanek): t = k pi/2 + r with |r| <= pi/4; returns k mod 4.
 // t is finite and |t| >= 1/2. Works on integers, so nothing depends on the platform's rounding.
-int Reduce(long double t, Dd& r) {
+template <class T>
+int Reduce(T t, Dd<T>& r) {
     int ex = 0;
-    const long double f = std::frexp(t < 0 ? -t : t, &ex);  // |t| = f 2^ex, 1/2 <= f < 1
-    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 64));
+    const T f = Frexp(t < T{} ? -t : t, ex);  // |t| = f 2^ex, 1/2 <= f < 1
+    const auto m = static_cast<std::uint64_t>(Ldexp(f, 64));
     const int e = ex - 64;  // |t| = m 2^e, e >= -65
 
     // Bits of 2/pi above s contribute whole multiples of 4 to m 2^e 2/pi; take the next 320.
@@ -231,7 +295,7 @@ int Reduce(long double t, Dd& r) {
     int top = 383;
     while (top >= 0 && ((q[top / 32] >> (top % 32)) & 1u) == 0) --top;
     if (top < 0) {
-        r = {0.0L, 0.0L};
+        r = {T{}, T{}};
         return k & 3;
     }
     auto qbit = [&q](int i) { return i >= 0 ? std::uint64_t{(q[i / 32] >> (i % 32)) & 1u} : 0; };
@@ -239,42 +303,47 @@ int Reduce(long double t, Dd& r) {
     std::uint64_t lo = 0;
     for (int i = 0; i < 64; ++i) hi = (hi << 1) | qbit(top - i);
     for (int i = 64; i < 128; ++i) lo = (lo << 1) | qbit(top - i);
-    const Dd frac = FastTwoSum(std::ldexp(static_cast<long double>(hi), top - 63 - fb),
-                               std::ldexp(static_cast<long double>(lo), top - 127 - fb));
-    r = Mul(frac, kPiOver2);
+    const Dd<T> frac = FastTwoSum(Ldexp(static_cast<T>(hi), top - 63 - fb), Ldexp(static_cast<T>(lo), top - 127 - fb));
+    r = Mul(frac, Consts<T>::kPiOver2);
     if (upper) r = {-r.hi, -r.lo};
-    if (t < 0) {
+    if (t < T{}) {
         r = {-r.hi, -r.lo};
         k = -k;
     }
     return k & 3;
 }
 
-constexpr long double kNoReduction = 0.785L;  // just below pi/4
-constexpr long double kTiny = 0x1p-32L;       // below it sin t rounds to t and cos t to 1
-
-}  // namespace
-
-long double SinL(long double t) {
-    if (!std::isfinite(t)) return t - t;
-    const long double a = t < 0 ? -t : t;
-    if (a < kTiny) return t;
-    Dd r = {t, 0.0L};
-    const int k = a < kNoReduction ? 0 : Reduce(t, r);
-    Dd v = (k & 1) ? CosPoly(r) : SinPoly(r);
+template <class T>
+T Sin(T t) {
+    if (!IsFinite(t)) return t - t;
+    const T a = t < T{} ? -t : t;
+    if (a < Consts<T>::kTiny) return t;
+    Dd<T> r = {t, T{}};
+    const int k = a < Consts<T>::kNoReduction ? 0 : Reduce(t, r);
+    Dd<T> v = (k & 1) ? CosPoly(r) : SinPoly(r);
     if (k >= 2) v = {-v.hi, -v.lo};
     return v.hi + v.lo;
 }
 
-long double CosL(long double t) {
-    if (!std::isfinite(t)) return t - t;
-    const long double a = t < 0 ? -t : t;
-    if (a < kTiny) return 1.0L;
-    Dd r = {t, 0.0L};
-    const int k = a < kNoReduction ? 0 : Reduce(t, r);
-    Dd v = (k & 1) ? SinPoly(r) : CosPoly(r);
+template <class T>
+T Cos(T t) {
+    if (!IsFinite(t)) return t - t;
+    const T a = t < T{} ? -t : t;
+    if (a < Consts<T>::kTiny) return Consts<T>::kOne;
+    Dd<T> r = {t, T{}};
+    const int k = a < Consts<T>::kNoReduction ? 0 : Reduce(t, r);
+    Dd<T> v = (k & 1) ? SinPoly(r) : CosPoly(r);
     if (k == 1 || k == 2) v = {-v.hi, -v.lo};
     return v.hi + v.lo;
 }
+
+}  // namespace
+
+SoftExtended SinL(SoftExtended t) { return Sin(t); }
+SoftExtended CosL(SoftExtended t) { return Cos(t); }
+#if defined(VELKA_X87_LONG_DOUBLE)
+long double SinL(long double t) { return Sin(t); }
+long double CosL(long double t) { return Cos(t); }
+#endif
 
 }  // namespace MyFunc
