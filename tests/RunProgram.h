@@ -47,17 +47,22 @@ inline std::string ShellQuote(const std::string& s) {
 #endif
 }
 
+// exe as a shell runs it: a cross-built program under the emulator, as ctest runs this test.
+inline std::string ProgramCommand(const std::filesystem::path& exe) {
+    std::string line;
+#if defined(VELKA_RUN_PREFIX)
+    line += VELKA_RUN_PREFIX;
+#endif
+    return line + ShellQuote(exe.string());
+}
+
 // Runs exe with args in the folder cwd; its output passes through files in scratch.
 inline ProgramRun RunProgram(const std::filesystem::path& exe, const std::vector<std::string>& args,
                              const std::filesystem::path& cwd, const std::filesystem::path& scratch) {
     const std::filesystem::path out = scratch / "stdout.txt";
     const std::filesystem::path err = scratch / "stderr.txt";
     const std::filesystem::path rc = scratch / "status.txt";
-    std::string line;
-#if defined(VELKA_RUN_PREFIX)
-    line += VELKA_RUN_PREFIX;  // a cross-built program runs under the emulator, as ctest runs this test
-#endif
-    line += ShellQuote(exe.string());
+    std::string line = ProgramCommand(exe);
     for (const std::string& a : args) {
         line += ' ';
         line += ShellQuote(a);

@@ -634,7 +634,7 @@ TEST_F(PreviewPrograms, VelkaSvgWritesStraightIntoADeviceOrAPipe) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     const std::string piped = "cd " + testing_support::ShellQuote(Files().string()) + " && " +
-                              testing_support::ShellQuote(kVelkaSvg.string()) +
+                              testing_support::ProgramCommand(kVelkaSvg) +
                               " JWC_TEMP.TXT -o /dev/stdout | cat > piped.svg";
     EXPECT_EQ(std::system(piped.c_str()), 0) << piped;
     EXPECT_EQ(ReadBytes(Files() / "piped.svg").rfind("<?xml", 0), 0u);

@@ -46,10 +46,13 @@ FsError FromErrno(int error) {
 
 FsError Result(bool ok) { return ok ? FsError::None : FromErrno(errno); }
 
-// The start of a process in clock ticks since boot (Linux: /proc/PID/stat's 22nd field); none
-// where the system does not tell.
-std::optional<unsigned long long> StartOf(const std::string& process) {
-    std::FILE* f = std::fopen(("/proc/" + process + "/stat").c_str(), "re");
+// The start of a process in clock ticks since boot (Linux: the 22nd field of the stat of its
+// first thread, which started with it); none where the system does not tell. The thread's path,
+// not /proc/self or /proc/PID/stat: an emulator such as qemu-user answers those two with a view
+// of its own, whose start differs from what the system tells another process.
+std::optional<unsigned long long> StartOf(unsigned long process) {
+    const std::string id = std::to_string(process);
+    std::FILE* f = std::fopen(("/proc/" + id + "/task/" + id + "/stat").c_str(), "re");
     if (f == nullptr) return std::nullopt;
     char line[1024];
     const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
@@ -238,7 +241,7 @@ public:
     }
 
     ProcessMark ThisProcess() override {
-        const std::optional<unsigned long long> start = StartOf("self");
+        const std::optional<unsigned long long> start = StartOf(static_cast<unsigned long>(getpid()));
         return {static_cast<unsigned long>(getpid()), start ? StampOf(*start) : 0};
     }
 
@@ -246,7 +249,7 @@ public:
         if (process.id == 0 || process.id > static_cast<unsigned long>(INT_MAX)) return false;  // never one of ours
         if (kill(static_cast<pid_t>(process.id), 0) != 0) return errno == ESRCH;
         // a process of that id runs: gone only when it is known to have started at another time
-        const std::optional<unsigned long long> start = StartOf(std::to_string(process.id));
+        const std::optional<unsigned long long> start = StartOf(process.id);
         return start && StampOf(*start) != process.stamp;
     }
 };
