@@ -1,6 +1,7 @@
-// extended_compare [COUNT [SEED]]: MyFunc::SoftExtended against the x87 hardware, operation by
-// operation, bit for bit: COUNT operand pairs for each (a billion by default, 1e7 and the like
-// accepted), on every core, after a fixed table of hard cases. The operands come from generators
+// extended_compare [COUNT [SEED [SINCOS_COUNT]]]: MyFunc::SoftExtended against the x87 hardware,
+// operation by operation, bit for bit: COUNT operand pairs for each (a billion by default, 1e7 and
+// the like accepted; SINCOS_COUNT for SinL and CosL), on every core, after a fixed table of hard
+// cases. The operands come from generators
 // that hit the hard cases often: random bit patterns, near-equal exponents, halfway and tie cases,
 // the subnormal boundary, overflow, signed zeros, NaN and infinity. Then one thread times each
 // operation on ordinary operands, portable form and hardware. Exit 1 on any difference, printing
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -541,11 +543,15 @@ std::string Hex(const Raw80& r) {
 int main(int argc, char** argv) {
     const double countArg = argc > 1 ? std::strtod(argv[1], nullptr) : 1e9;
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261225;
-    if (argc > 3 || !(countArg >= 1) || countArg > 1e15) {
-        std::fprintf(stderr, "usage: extended_compare [COUNT [SEED]]   (COUNT operand pairs per operation)\n");
+    const double sinCosArg = argc > 3 ? std::strtod(argv[3], nullptr) : countArg;
+    if (argc > 4 || !(countArg >= 1) || countArg > 1e15 || !(sinCosArg >= 1) || sinCosArg > 1e15) {
+        std::fprintf(stderr, "usage: extended_compare [COUNT [SEED [SINCOS_COUNT]]]\n"
+                             "  COUNT operand pairs per operation; SINCOS_COUNT (default COUNT) for SinL and\n"
+                             "  CosL, which are made of the operations checked before them\n");
         return 64;
     }
     const auto count = static_cast<std::uint64_t>(countArg);
+    const auto sinCosCount = static_cast<std::uint64_t>(sinCosArg);
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     const std::vector<Op> ops = extcheck::Operations();
     Findings findings;
@@ -560,26 +566,29 @@ int main(int argc, char** argv) {
     std::printf("SoftExtended against the x87 hardware: %zu fixed hard cases for each of %zu operations (%" PRIu64
                 " checks), %" PRIu64 " differences\n",
                 fixed.size(), ops.size(), fixedChecks, findings.count.load());
-    std::printf("then %" PRIu64 " random operand pairs for each, on %u threads, seed %" PRIu64 ":\n", count, threads, seed);
+    std::printf("then %" PRIu64 " random operand pairs for each (SinL and CosL %" PRIu64 "), on %u threads, seed %" PRIu64
+                ":\n", count, sinCosCount, threads, seed);
 
     const auto all = std::chrono::steady_clock::now();
     for (std::size_t k = 0; k < ops.size(); ++k) {
         const Op& op = ops[k];
         const Generator gen = GeneratorFor(op.name);
+        const std::string_view name = op.name;
+        const std::uint64_t pairs = name == "SinL" || name == "CosL" ? sinCosCount : count;
         const std::uint64_t before = findings.count.load();
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::thread> pool;
         for (unsigned t = 0; t < threads; ++t) {
             pool.emplace_back([&, t] {
                 Rng rng(seed * 0x100000001B3 + k * 1000 + t);
-                const std::uint64_t n = count / threads + (t < count % threads ? 1 : 0);
+                const std::uint64_t n = pairs / threads + (t < pairs % threads ? 1 : 0);
                 for (std::uint64_t i = 0; i < n; ++i) Check(op, gen(rng), findings);
             });
         }
         for (auto& th : pool) th.join();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("  %-16s %14" PRIu64 " pairs %8" PRIu64 " differences %8.1f s %9.1f M/s\n", op.name, count,
-                    findings.count.load() - before, s, static_cast<double>(count) / s / 1e6);
+        std::printf("  %-16s %14" PRIu64 " pairs %8" PRIu64 " differences %8.1f s %9.1f M/s\n", op.name, pairs,
+                    findings.count.load() - before, s, static_cast<double>(pairs) / s / 1e6);
         std::fflush(stdout);
     }
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - all).count();

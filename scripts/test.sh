@@ -89,8 +89,8 @@ bash scripts/fuzz.sh "${FUZZ_EXTENDED_SECONDS:-20}" extended
 step "the fast number conversions against the reference ones: 30 million values"
 build/native/bench/numbers_compare 30
 
-step "the portable extended type against the x87 hardware: 50 million operand pairs per operation"
-build/native/bench/extended_compare 5e7
+step "the portable extended type against the x87 hardware: a billion operand pairs per operation (SinL, CosL 100 million)"
+build/native/bench/extended_compare "${EXTENDED_PAIRS:-1e9}" 20261225 "${EXTENDED_SINCOS_PAIRS:-1e8}"
 
 step "Atan2 against a 113-bit reference: 6 million operand pairs"
 build/native/bench/atan_accuracy 6
