@@ -86,6 +86,7 @@ using detail::Dd;
 using detail::FastTwoSum;
 using detail::Horner;
 using detail::Mul;
+using detail::Neg;
 
 // m 2^p for a significand m with its top bit set: a constant as its hex literal writes it
 template <class T>
@@ -239,9 +240,9 @@ int Reduce(T t, Dd<T>& r) {
     for (int i = 64; i < 128; ++i) lo = (lo << 1) | qbit(top - i);
     const Dd<T> frac = FastTwoSum(Ldexp(static_cast<T>(hi), top - 63 - fb), Ldexp(static_cast<T>(lo), top - 127 - fb));
     r = Mul(frac, Consts<T>::kPiOver2);
-    if (upper) r = {-r.hi, -r.lo};
+    if (upper) r = Neg(r);
     if (t < T{}) {
-        r = {-r.hi, -r.lo};
+        r = Neg(r);
         k = -k;
     }
     return k & 3;
@@ -255,7 +256,7 @@ T Sin(T t) {
     Dd<T> r = {t, T{}};
     const int k = a < Consts<T>::kNoReduction ? 0 : Reduce(t, r);
     Dd<T> v = (k & 1) ? CosPoly(r) : SinPoly(r);
-    if (k >= 2) v = {-v.hi, -v.lo};
+    if (k >= 2) v = Neg(v);
     return v.hi + v.lo;
 }
 
@@ -267,7 +268,7 @@ T Cos(T t) {
     Dd<T> r = {t, T{}};
     const int k = a < Consts<T>::kNoReduction ? 0 : Reduce(t, r);
     Dd<T> v = (k & 1) ? SinPoly(r) : CosPoly(r);
-    if (k == 1 || k == 2) v = {-v.hi, -v.lo};
+    if (k == 1 || k == 2) v = Neg(v);
     return v.hi + v.lo;
 }
 
