@@ -3,8 +3,8 @@
 // extended_fuzz compare. x86-64 with GCC or Clang only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "util/Extended.h"
@@ -23,17 +23,10 @@ struct Raw80 {
     std::uint64_t mant = 0;
 };
 
-inline long double ToLd(Raw80 r) {
-    long double v = 0;  // the six bytes above the ten of the value stay zero
-    std::memcpy(&v, &r.mant, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &r.signExp, 2);
-    return v;
-}
+inline long double ToLd(Raw80 r) { return MyFunc::LongDoubleFromBits(r.signExp, r.mant); }
 inline Raw80 RawOf(long double v) {
-    Raw80 r;
-    std::memcpy(&r.mant, &v, 8);
-    std::memcpy(&r.signExp, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
-    return r;
+    const auto image = std::bit_cast<MyFunc::LongDoubleImage>(v);
+    return {image.signExp, image.mant};
 }
 inline SoftExtended ToSoft(Raw80 r) { return SoftExtended::FromBits(r.signExp, r.mant); }
 inline Raw80 RawOf(SoftExtended v) { return {v.SignExp(), v.Mant()}; }
@@ -55,16 +48,8 @@ inline Result Of(Raw80 r) { return {r.mant, r.signExp}; }
 inline Result Of(long double v) { return Of(RawOf(v)); }
 inline Result Of(SoftExtended v) { return Of(RawOf(v)); }
 
-inline double DoubleOf(std::uint64_t bits) {
-    double d = 0;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
-inline std::uint64_t BitsOf(double d) {
-    std::uint64_t b = 0;
-    std::memcpy(&b, &d, 8);
-    return b;
-}
+inline double DoubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+inline std::uint64_t BitsOf(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 // The x87 conversions to integers, truncating whatever the control word says (fisttp): out of
 // range or NaN they store the integer indefinite, the least integer.

@@ -4,6 +4,7 @@
 // ulps of the extended result for each kind, how often the result is not the correctly rounded
 // one, and the same for the C library's atan2l beside it. Exit 1 when an error reaches 1 ulp.
 #include "util/Extended.h"
+#include "bench/Random.h"
 
 #include <algorithm>
 #include <atomic>
@@ -79,28 +80,8 @@ bool CorrectlyRounded(long double r, Quad exact) {
     return d <= QuadAbs(static_cast<Quad>(up) - exact) && d <= QuadAbs(static_cast<Quad>(down) - exact);
 }
 
-struct Rng {  // xoshiro256**
-    std::uint64_t s[4];
-    explicit Rng(std::uint64_t seed) {
-        for (auto& w : s) {  // splitmix64
-            seed += 0x9E3779B97F4A7C15;
-            std::uint64_t z = seed;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
-            w = z ^ (z >> 31);
-        }
-    }
-    std::uint64_t Next() {
-        const std::uint64_t r = ((s[1] * 5) << 7 | (s[1] * 5) >> 57) * 9;
-        const std::uint64_t t = s[1] << 17;
-        s[2] ^= s[0];
-        s[3] ^= s[1];
-        s[1] ^= s[2];
-        s[0] ^= s[3];
-        s[2] ^= t;
-        s[3] = (s[3] << 45) | (s[3] >> 19);
-        return r;
-    }
+struct Rng : bench::Xoshiro256 {
+    using Xoshiro256::Xoshiro256;
     int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
     double Unit() { return static_cast<double>(Next() >> 11) * 0x1p-53; }
 };

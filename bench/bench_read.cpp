@@ -14,50 +14,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "gaibu/JwwGaibu.h"
 #include "platform/Files.h"
+#include "HeapCount.h"
 #include "SyntheticFile.h"
-
-// ---- heap accounting: every operator new of the program goes through these
-
-namespace {
-
-std::size_t g_live = 0;  // bytes allocated now
-std::size_t g_peak = 0;  // highest g_live since the last ResetPeak
-
-constexpr std::size_t kHeader = alignof(std::max_align_t);  // keeps the block's alignment
-
-void* Allocate(std::size_t n) {
-    void* p = std::malloc(n + kHeader);
-    if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = n;
-    g_live += n;
-    g_peak = std::max(g_peak, g_live);
-    return static_cast<char*>(p) + kHeader;
-}
-
-void Release(void* q) noexcept {
-    if (q == nullptr) return;
-    void* p = static_cast<char*>(q) - kHeader;
-    g_live -= *static_cast<std::size_t*>(p);
-    std::free(p);
-}
-
-void ResetPeak() { g_peak = g_live; }
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -126,8 +90,8 @@ void Measure(const std::filesystem::path& p, const char* label, bool againstTarg
         }
 
         auto* jg = new JwwGaibu::TJGdata;
-        const std::size_t before = g_live;
-        ResetPeak();
+        const std::size_t before = bench::HeapLive();
+        bench::ResetHeapPeak();
         const auto t2 = Clock::now();
         jg->OpenTempFile(path);
         const auto t3 = Clock::now();
@@ -137,8 +101,8 @@ void Measure(const std::filesystem::path& p, const char* label, bool againstTarg
         ratioHigh = std::max(ratioHigh, ratio);
         entities = jg->EntN;
         const double n = entities > 0 ? entities : 1;
-        peakPerEntity = static_cast<double>(g_peak - before) / n;
-        keptPerEntity = static_cast<double>(g_live - before) / n;
+        peakPerEntity = static_cast<double>(bench::HeapPeak() - before) / n;
+        keptPerEntity = static_cast<double>(bench::HeapLive() - before) / n;
         delete jg;
     }
     std::error_code ec;

@@ -12,50 +12,14 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "HeapCount.h"
 #include "SyntheticFile.h"
 #include "gaibu/JwwGaibu.h"
 #include "preview/Preview.h"
-
-// ---- heap accounting: every operator new of the program goes through these
-
-namespace {
-
-std::size_t g_live = 0;  // bytes allocated now
-std::size_t g_peak = 0;  // highest g_live since the last ResetPeak
-
-constexpr std::size_t kHeader = alignof(std::max_align_t);  // keeps the block's alignment
-
-void* Allocate(std::size_t n) {
-    void* p = std::malloc(n + kHeader);
-    if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = n;
-    g_live += n;
-    g_peak = std::max(g_peak, g_live);
-    return static_cast<char*>(p) + kHeader;
-}
-
-void Release(void* q) noexcept {
-    if (q == nullptr) return;
-    void* p = static_cast<char*>(q) - kHeader;
-    g_live -= *static_cast<std::size_t*>(p);
-    std::free(p);
-}
-
-void ResetPeak() { g_peak = g_live; }
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -85,20 +49,20 @@ Figures Measure(const std::filesystem::path& p, int runs) {
     const std::u16string path = p.u16string();
     const std::u16string out = (p.parent_path() / "bench.svg").u16string();
     for (int run = 0; run < runs; ++run) {
-        ResetPeak();
-        const std::size_t before = g_live;
+        bench::ResetHeapPeak();
+        const std::size_t before = bench::HeapLive();
         std::string svg;
         {
             JwwGaibu::TJGdata jg;
             const auto t0 = Clock::now();
             jg.OpenTempFile(path);
             const auto t1 = Clock::now();
-            f.modelPeak = g_peak - before;
+            f.modelPeak = bench::HeapPeak() - before;
             svg = Preview::RenderSvg(jg);
             const auto t2 = Clock::now();
             Preview::SaveSvg(out, svg);
             const auto t3 = Clock::now();
-            f.picturePeak = g_peak - before;
+            f.picturePeak = bench::HeapPeak() - before;
             f.read = std::min(f.read, Seconds(t1 - t0));
             f.render = std::min(f.render, Seconds(t2 - t1));
             f.save = std::min(f.save, Seconds(t3 - t2));

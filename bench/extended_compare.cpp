@@ -7,6 +7,7 @@
 // operation on ordinary operands, portable form and hardware. Exit 1 on any difference, printing
 // the first few; 64 for bad usage.
 #include "bench/ExtendedCheck.h"
+#include "bench/Random.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,28 +34,8 @@ using extcheck::SoftExtended;
 constexpr int kBias = 16383;
 constexpr std::uint64_t kTop = 1ull << 63;
 
-struct Rng {  // xoshiro256**
-    std::uint64_t s[4];
-    explicit Rng(std::uint64_t seed) {
-        for (auto& w : s) {  // splitmix64
-            seed += 0x9E3779B97F4A7C15;
-            std::uint64_t z = seed;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
-            w = z ^ (z >> 31);
-        }
-    }
-    std::uint64_t Next() {
-        const std::uint64_t r = ((s[1] * 5) << 7 | (s[1] * 5) >> 57) * 9;
-        const std::uint64_t t = s[1] << 17;
-        s[2] ^= s[0];
-        s[3] ^= s[1];
-        s[1] ^= s[2];
-        s[0] ^= s[3];
-        s[2] ^= t;
-        s[3] = (s[3] << 45) | (s[3] >> 19);
-        return r;
-    }
+struct Rng : bench::Xoshiro256 {
+    using Xoshiro256::Xoshiro256;
     int Below(int n) { return static_cast<int>((Next() >> 32) * static_cast<std::uint64_t>(n) >> 32); }
     int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }  // lo <= r <= hi
     bool Coin() { return (Next() >> 63) != 0; }

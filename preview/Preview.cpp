@@ -150,14 +150,20 @@ bool OnArc(LD t, LD from, LD span) {
     return d <= std::fabs(span);
 }
 
-// Appends v with at most `decimals` decimals, trailing zeros dropped; never "nan", "inf" or "-0".
-// Halves round away from zero, in double arithmetic, so every platform writes the same digits.
-void AppendNum(std::string& out, LD v, int decimals) {
+// v times 10^decimals, rounded with halves away from zero, in double arithmetic so that every
+// platform gives the same; beyond 1e17 either way the bound, NaN 0.
+long long Scaled(LD v, int decimals) {
     static constexpr double kPowers[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
     double x = static_cast<double>(v) * kPowers[decimals];
-    if (!(x > -1e17 && x < 1e17)) x = x > 0 ? 1e17 : (x < 0 ? -1e17 : 0.0);  // NaN gives 0
-    const bool negative = x < 0;
-    unsigned long long r = static_cast<unsigned long long>(negative ? 0.5 - x : x + 0.5);
+    if (!(x > -1e17 && x < 1e17)) x = x > 0 ? 1e17 : (x < 0 ? -1e17 : 0.0);
+    return x < 0 ? -static_cast<long long>(0.5 - x) : static_cast<long long>(x + 0.5);
+}
+
+// Appends v with at most `decimals` decimals, trailing zeros dropped; never "nan", "inf" or "-0".
+void AppendNum(std::string& out, LD v, int decimals) {
+    const long long scaled = Scaled(v, decimals);
+    const bool negative = scaled < 0;
+    unsigned long long r = negative ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
     char buf[32];
     char* const end = buf + sizeof buf;
     char* p = end;
@@ -184,11 +190,7 @@ void AppendNum(std::string& out, LD v, int decimals) {
 }
 
 // v in hundredths, rounded as AppendNum rounds it to two decimals.
-long long Hundredths(LD v) {
-    double x = static_cast<double>(v) * 100.0;
-    if (!(x > -1e17 && x < 1e17)) x = x > 0 ? 1e17 : (x < 0 ? -1e17 : 0.0);  // NaN gives 0
-    return x < 0 ? -static_cast<long long>(0.5 - x) : static_cast<long long>(x + 0.5);
-}
+long long Hundredths(LD v) { return Scaled(v, 2); }
 
 // Appends a number of hundredths to path data as AppendNum writes it with two decimals, but
 // without a leading zero, and with a blank before it unless it is the first after its command

@@ -1,6 +1,7 @@
 // Starts a program through the system's shell and collects its exit status and output.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -98,6 +99,24 @@ inline ProgramRun RunProgram(const std::filesystem::path& exe, const std::vector
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     std::filesystem::remove(rc);
+    return run;
+}
+
+// Runs a program's entry, entry(out, err) giving its exit status, in this process, so that what
+// the test arranges there (an allocation limit, writers that fail) reaches it; its output passes
+// through files in scratch.
+template <class Entry>
+ProgramRun RunInProcess(const std::filesystem::path& scratch, Entry entry) {
+    const std::filesystem::path outPath = scratch / "out.txt";
+    const std::filesystem::path errPath = scratch / "err.txt";
+    std::FILE* out = std::fopen(outPath.string().c_str(), "wb");
+    std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
+    ProgramRun run;
+    run.exitCode = entry(out, err);
+    std::fclose(out);
+    std::fclose(err);
+    run.out = ReadBytes(outPath);
+    run.err = ReadBytes(errPath);
     return run;
 }
 

@@ -499,17 +499,9 @@ protected:
             bool ok = false;
             wide.push_back(platform::Utf8ToUtf16(a, ok));
         }
-        const fs::path outPath = Io() / "out.txt";
-        const fs::path errPath = Io() / "err.txt";
-        std::FILE* out = std::fopen(outPath.string().c_str(), "wb");
-        std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
-        ProgramRun run;
-        run.exitCode = Unit1::RunHdim(wide, out, err, writers);
-        std::fclose(out);
-        std::fclose(err);
-        run.out = ReadBytes(outPath);
-        run.err = ReadBytes(errPath);
-        return run;
+        return testing_support::RunInProcess(Io(), [&](std::FILE* out, std::FILE* err) {
+            return Unit1::RunHdim(wide, out, err, writers);
+        });
     }
 };
 

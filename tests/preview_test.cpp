@@ -547,17 +547,9 @@ TEST_F(PreviewPrograms, VelkaSvgExitStatus) {
 ProgramRun RunSvgHere(const std::vector<fs::path>& args, const fs::path& io) {
     std::vector<std::u16string> wide;
     for (const fs::path& a : args) wide.push_back(a.u16string());
-    const fs::path outPath = io / "out.txt";
-    const fs::path errPath = io / "err.txt";
-    std::FILE* out = std::fopen(outPath.string().c_str(), "wb");
-    std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
-    ProgramRun run;
-    run.exitCode = Preview::RunVelkaSvg(wide, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    run.out = ReadBytes(outPath);
-    run.err = ReadBytes(errPath);
-    return run;
+    return testing_support::RunInProcess(io, [&wide](std::FILE* out, std::FILE* err) {
+        return Preview::RunVelkaSvg(wide, out, err);
+    });
 }
 
 TEST_F(PreviewPrograms, VelkaSvgNamesTheFileWhenMemoryRunsOut) {

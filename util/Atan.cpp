@@ -4,14 +4,24 @@
 // short series, all in pairs hi + lo of about 128 bits: the result is the exact value correctly
 // rounded except within some 2^-110 of its own size from a halfway point.
 #include "util/Extended.h"
+#include "util/ExtendedPairs.h"
 
-#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 namespace MyFunc {
 namespace {
+
+using detail::Add;
+using detail::Dd;
+using detail::Div;
+using detail::FastTwoSum;
+using detail::Horner;
+using detail::Mul;
+using detail::Neg;
+using detail::TwoProd;
+using detail::TwoSum;
 
 // The two words of an 80-bit value: sign and exponent, then the significand with its integer bit.
 struct Raw80 {
@@ -19,99 +29,15 @@ struct Raw80 {
     std::uint64_t mant;
 };
 
-#if defined(VELKA_X87_LONG_DOUBLE)
-struct LongDoubleBytes {  // the memory image of an x87 long double, padding and all
-    std::uint64_t mant;
-    std::uint16_t signExp;
-    std::uint8_t pad[sizeof(long double) - 10];
-};
-static_assert(sizeof(LongDoubleBytes) == sizeof(long double));
-#endif
-
 template <class T>
 constexpr T Make(Raw80 r) {
-#if defined(VELKA_X87_LONG_DOUBLE)
-    if constexpr (std::is_same_v<T, long double>) return std::bit_cast<long double>(LongDoubleBytes{r.mant, r.signExp, {}});
-    else
-#endif
-        return T::FromBits(r.signExp, r.mant);
+    return detail::FromBits<T>(r.signExp, r.mant);
 }
 
 bool SignBit(SoftExtended v) { return (v.SignExp() & 0x8000) != 0; }
 #if defined(VELKA_X87_LONG_DOUBLE)
 bool SignBit(long double v) { return std::signbit(v); }
 #endif
-
-// An unevaluated sum hi + lo with |lo| at most half an ulp of hi.
-template <class T>
-struct Dd {
-    T hi;
-    T lo;
-};
-
-template <class T>
-Dd<T> Neg(Dd<T> a) {
-    return {-a.hi, -a.lo};
-}
-
-template <class T>
-Dd<T> TwoSum(T a, T b) {
-    const T s = a + b;
-    const T bb = s - a;
-    return {s, (a - (s - bb)) + (b - bb)};
-}
-
-template <class T>
-Dd<T> FastTwoSum(T a, T b) {  // |a| >= |b| or a == 0
-    const T s = a + b;
-    return {s, b - (s - a)};
-}
-
-// The exact product, by Veltkamp's split into halves of 32 bits; |a|, |b| well inside the range.
-template <class T>
-Dd<T> TwoProd(T a, T b) {
-    const T split = Make<T>({0x401F, 0x8000000080000000});  // 2^32 + 1
-    const T ca = split * a;
-    const T ah = ca - (ca - a);
-    const T al = a - ah;
-    const T cb = split * b;
-    const T bh = cb - (cb - b);
-    const T bl = b - bh;
-    const T p = a * b;
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-
-template <class T>
-Dd<T> Add(Dd<T> a, Dd<T> b) {
-    Dd<T> s = TwoSum(a.hi, b.hi);
-    const Dd<T> t = TwoSum(a.lo, b.lo);
-    s.lo = s.lo + t.hi;
-    s = FastTwoSum(s.hi, s.lo);
-    s.lo = s.lo + t.lo;
-    return FastTwoSum(s.hi, s.lo);
-}
-
-template <class T>
-Dd<T> Mul(Dd<T> a, Dd<T> b) {
-    Dd<T> p = TwoProd(a.hi, b.hi);
-    p.lo = p.lo + (a.hi * b.lo + a.lo * b.hi);
-    return FastTwoSum(p.hi, p.lo);
-}
-
-template <class T>
-Dd<T> Mul(Dd<T> a, T b) {
-    Dd<T> p = TwoProd(a.hi, b);
-    p.lo = p.lo + a.lo * b;
-    return FastTwoSum(p.hi, p.lo);
-}
-
-template <class T>
-Dd<T> Div(Dd<T> a, Dd<T> b) {
-    const T q1 = a.hi / b.hi;
-    const Dd<T> r = Add(a, Neg(Mul(b, q1)));
-    const T q2 = r.hi / b.hi;
-    return FastTwoSum(q1, q2);
-}
 
 // atan(k/64) for k = 0..64, hi and lo, computed with mpmath at 400 bits.
 constexpr int kSteps = 64;
@@ -238,9 +164,7 @@ Dd<T> AtanOfRatio(Dd<T> t) {
     // atan u = u + u z (-1/3 + z (1/5 + z tail(z))), z = u^2 <= 2^-14: the terms left out are
     // below 2^-140 of u.
     const Dd<T> z = Mul(u, u);
-    T s = k.tail[sizeof k.tail / sizeof k.tail[0] - 1];
-    for (std::size_t i = sizeof k.tail / sizeof k.tail[0] - 1; i-- > 0;) s = k.tail[i] + z.hi * s;
-    Dd<T> q = Add(k.a5, Mul(z, s));
+    Dd<T> q = Add(k.a5, Mul(z, Horner(k.tail, z.hi)));
     q = Add(k.a3, Mul(z, q));
     return Add(k.table[j], Add(u, Mul(u, Mul(z, q))));
 }

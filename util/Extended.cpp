@@ -3,6 +3,7 @@
 // below is the round bit, any other set bit makes the result inexact) and rounds once.
 #include "util/Extended.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -365,20 +366,12 @@ SoftExtended::operator std::uint64_t() const {
 
 #if defined(VELKA_X87_LONG_DOUBLE)
 SoftExtended::SoftExtended(long double x) {
-    unsigned char b[sizeof x];
-    std::memcpy(b, &x, sizeof x);
-    std::memcpy(&m_, b, 8);
-    std::memcpy(&se_, b + 8, 2);
+    const auto image = std::bit_cast<LongDoubleImage>(x);
+    m_ = image.mant;
+    se_ = image.signExp;
 }
 
-SoftExtended::operator long double() const {
-    unsigned char b[sizeof(long double)] = {};
-    std::memcpy(b, &m_, 8);
-    std::memcpy(b + 8, &se_, 2);
-    long double x;
-    std::memcpy(&x, b, sizeof x);
-    return x;
-}
+SoftExtended::operator long double() const { return LongDoubleFromBits(se_, m_); }
 #endif
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b); }

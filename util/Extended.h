@@ -3,6 +3,7 @@
 // or when VELKA_PORTABLE_EXTENDED is defined, it is SoftExtended, the same format in integers.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -99,16 +100,16 @@ long double Atan2(long double y, long double x);
 inline bool IsNaN(long double x) { return std::isnan(x); }
 inline bool IsFinite(long double x) { return std::isfinite(x); }
 
-// The value of x87 bits at compile time (finite values), to check a constant against its literal
+// The memory image of an x87 long double: significand, sign and exponent, then padding
+struct LongDoubleImage {
+    std::uint64_t mant;
+    std::uint16_t signExp;
+    std::uint8_t pad[sizeof(long double) - 10];
+};
+static_assert(sizeof(LongDoubleImage) == sizeof(long double));
+// The long double of x87 bits, at compile time too
 constexpr long double LongDoubleFromBits(std::uint16_t signExp, std::uint64_t mant) {
-    long double v = static_cast<long double>(mant);  // mant 2^(e - 16383 - 63), each step exact
-    int e = (signExp & 0x7FFF) == 0 ? 1 : (signExp & 0x7FFF);
-    e -= 16383 + 63;
-    for (; e >= 32; e -= 32) v *= 4294967296.0L;
-    for (; e > 0; --e) v *= 2;
-    for (; e <= -32; e += 32) v /= 4294967296.0L;
-    for (; e < 0; ++e) v /= 2;
-    return (signExp & 0x8000) != 0 ? -v : v;
+    return std::bit_cast<long double>(LongDoubleImage{mant, signExp, {}});
 }
 constexpr bool SameValue(long double x, long double literal) { return x <= literal && x >= literal; }
 constexpr bool SameValue(SoftExtended x, long double literal) {
@@ -122,7 +123,7 @@ using Extended = long double;
 using Extended = SoftExtended;
 #endif
 
-// An Extended constant from its bits: sign and biased exponent, significand (finite values)
+// An Extended constant from its bits: sign and biased exponent, significand
 constexpr Extended ExtendedFromBits(std::uint16_t signExp, std::uint64_t mant) {
 #if VELKA_EXTENDED_IS_LONG_DOUBLE
     return LongDoubleFromBits(signExp, mant);

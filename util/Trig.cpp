@@ -2,6 +2,7 @@
 // every platform runs the same operations and gives the same bits. One algorithm over the type:
 // SoftExtended everywhere, and long double where that is x87, the same bits from both.
 #include "util/MyFunc.h"
+#include "util/ExtendedPairs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -80,45 +81,23 @@ constexpr std::uint32_t kTwoOverPi[kTwoOverPiWords] = {
     0x825C326B, 0x5B2746ED, 0x34007700, 0xD255F4FC, 0x4D590180, 0x71E0E13F, 0x89B295F3, 0x64A8F1AE,
 };
 
-// An unevaluated sum hi + lo carrying about 128 bits.
-template <class T>
-struct Dd {
-    T hi;
-    T lo;
-};
+using detail::Add;
+using detail::Dd;
+using detail::FastTwoSum;
+using detail::Horner;
+using detail::Mul;
+using detail::Neg;
 
+// m 2^p for a significand m with its top bit set: a constant as its hex literal writes it
 template <class T>
-Dd<T> TwoSum(T a, T b) {
-    const T s = a + b;
-    const T bb = s - a;
-    return {s, (a - (s - bb)) + (b - bb)};
+constexpr T Hex(std::uint64_t m, int p) {
+    return detail::FromBits<T>(static_cast<std::uint16_t>(16383 + 63 + p), m);
 }
-
-template <class T>
-Dd<T> FastTwoSum(T a, T b) {  // |a| >= |b| or a == 0
-    const T s = a + b;
-    return {s, b - (s - a)};
-}
-
-// m 2^p for a significand m with its top bit set: a constant from the bits of its hex literal
-template <class T>
-constexpr T Hex(std::uint64_t m, int p);
-template <>
-constexpr SoftExtended Hex<SoftExtended>(std::uint64_t m, int p) {
-    return SoftExtended::FromBits(static_cast<std::uint16_t>(16383 + 63 + p), m);
-}
-#if defined(VELKA_X87_LONG_DOUBLE)
-template <>
-constexpr long double Hex<long double>(std::uint64_t m, int p) {
-    return LongDoubleFromBits(static_cast<std::uint16_t>(16383 + 63 + p), m);
-}
-#endif
 
 template <class T>
 struct Consts {
     static constexpr T kOne = Hex<T>(0x8000000000000000, -63);
     static constexpr T kHalf = Hex<T>(0x8000000000000000, -64);
-    static constexpr T kSplit = Hex<T>(0x8000000080000000, -31);  // 2^32 + 1
     static constexpr Dd<T> kPiOver2 = {Hex<T>(0xC90FDAA22168C235, -63), -Hex<T>(0xECE675D1FC8F8CBB, -129)};
 
     // Taylor coefficients: the leading ones as pairs, the small tail as single values.
@@ -162,7 +141,7 @@ constexpr long double kCosTailLiterals[] = {
     -0xC4742FE35272CD1Cp-152L,
 };
 static_assert(SameTable(LdConsts::kSinTail, kSinTailLiterals) && SameTable(LdConsts::kCosTail, kCosTailLiterals));
-static_assert(LdConsts::kOne == 1.0L && LdConsts::kHalf == 0.5L && LdConsts::kSplit == 4294967297.0L &&
+static_assert(LdConsts::kOne == 1.0L && LdConsts::kHalf == 0.5L &&
               LdConsts::kNoReduction == 0.785L && LdConsts::kTiny == 0x1p-32L);
 static_assert(LdConsts::kPiOver2.hi == 0xC90FDAA22168C235p-63L && LdConsts::kPiOver2.lo == -0xECE675D1FC8F8CBBp-129L);
 static_assert(LdConsts::kSin3.hi == -0xAAAAAAAAAAAAAAABp-66L && LdConsts::kSin3.lo == 0xAAAAAAAAAAAAAAABp-131L &&
@@ -170,50 +149,6 @@ static_assert(LdConsts::kSin3.hi == -0xAAAAAAAAAAAAAAABp-66L && LdConsts::kSin3.
 static_assert(LdConsts::kCos4.hi == 0xAAAAAAAAAAAAAAABp-68L && LdConsts::kCos4.lo == -0xAAAAAAAAAAAAAAABp-133L &&
               LdConsts::kCos6.hi == -0xB60B60B60B60B60Bp-73L && LdConsts::kCos6.lo == -0xC16C16C16C16C16Cp-138L);
 #endif
-
-// Exact product by Veltkamp's split into two halves of 32 bits.
-template <class T>
-Dd<T> TwoProd(T a, T b) {
-    const T ca = Consts<T>::kSplit * a;
-    const T ah = ca - (ca - a);
-    const T al = a - ah;
-    const T cb = Consts<T>::kSplit * b;
-    const T bh = cb - (cb - b);
-    const T bl = b - bh;
-    const T p = a * b;
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-
-template <class T>
-Dd<T> Mul(Dd<T> a, Dd<T> b) {
-    Dd<T> p = TwoProd(a.hi, b.hi);
-    p.lo += a.hi * b.lo + a.lo * b.hi;
-    return FastTwoSum(p.hi, p.lo);
-}
-
-template <class T>
-Dd<T> Mul(Dd<T> a, T b) {
-    Dd<T> p = TwoProd(a.hi, b);
-    p.lo += a.lo * b;
-    return FastTwoSum(p.hi, p.lo);
-}
-
-template <class T>
-Dd<T> Add(Dd<T> a, Dd<T> b) {
-    Dd<T> s = TwoSum(a.hi, b.hi);
-    const Dd<T> t = TwoSum(a.lo, b.lo);
-    s.lo += t.hi;
-    s = FastTwoSum(s.hi, s.lo);
-    s.lo += t.lo;
-    return FastTwoSum(s.hi, s.lo);
-}
-
-template <class T, std::size_t N>
-T Horner(const T (&c)[N], T z) {
-    T s = c[N - 1];
-    for (std::size_t i = N - 1; i-- > 0;) s = c[i] + z * s;
-    return s;
-}
 
 // sin r for |r| <= pi/4, about 2^-100 relative.
 template <class T>
@@ -305,9 +240,9 @@ int Reduce(T t, Dd<T>& r) {
     for (int i = 64; i < 128; ++i) lo = (lo << 1) | qbit(top - i);
     const Dd<T> frac = FastTwoSum(Ldexp(static_cast<T>(hi), top - 63 - fb), Ldexp(static_cast<T>(lo), top - 127 - fb));
     r = Mul(frac, Consts<T>::kPiOver2);
-    if (upper) r = {-r.hi, -r.lo};
+    if (upper) r = Neg(r);
     if (t < T{}) {
-        r = {-r.hi, -r.lo};
+        r = Neg(r);
         k = -k;
     }
     return k & 3;
@@ -321,7 +256,7 @@ T Sin(T t) {
     Dd<T> r = {t, T{}};
     const int k = a < Consts<T>::kNoReduction ? 0 : Reduce(t, r);
     Dd<T> v = (k & 1) ? CosPoly(r) : SinPoly(r);
-    if (k >= 2) v = {-v.hi, -v.lo};
+    if (k >= 2) v = Neg(v);
     return v.hi + v.lo;
 }
 
@@ -333,7 +268,7 @@ T Cos(T t) {
     Dd<T> r = {t, T{}};
     const int k = a < Consts<T>::kNoReduction ? 0 : Reduce(t, r);
     Dd<T> v = (k & 1) ? SinPoly(r) : CosPoly(r);
-    if (k == 1 || k == 2) v = {-v.hi, -v.lo};
+    if (k == 1 || k == 2) v = Neg(v);
     return v.hi + v.lo;
 }
 
