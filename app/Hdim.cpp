@@ -157,14 +157,12 @@ std::u16string PathInFolder(std::u16string dir) {
     return dir + u"hdim";
 }
 
-constexpr const char* kNoMemory = "not enough memory";
-
 // Writes the run's picture when --svg asked for one: nullptr when it was written or not asked
 // for; otherwise why not, and the picture's file is as it was.
 const char* DrawPicture(const Options& opt, const std::optional<Preview::RunPicture>& picture,
                         bool commandsWritten) {
     if (!opt.svg) return nullptr;
-    if (!picture) return kNoMemory;  // the host's file could not even be taken up
+    if (!picture) return platform::Reason(platform::WriteStatus::OutOfMemory);  // the host's file could not even be taken up
     return picture->Save(*opt.svg, commandsWritten);
 }
 

@@ -1089,7 +1089,7 @@ RunPicture::RunPicture(const std::u16string& exchangeFile)
 RunPicture::~RunPicture() = default;
 
 const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten) const {
-    constexpr const char* kNoMemory = "not enough memory";
+    const char* const kNoMemory = platform::Reason(platform::WriteStatus::OutOfMemory);
     using JwwGaibu::TReadStatus;
     const TReadStatus selection = selection_->LastReadStatus();
     if (selection == TReadStatus::OutOfMemory) return kNoMemory;

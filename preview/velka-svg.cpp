@@ -21,7 +21,6 @@ namespace {
 constexpr int kDone = Preview::kSvgDone;
 constexpr int kFileError = Preview::kSvgFailed;
 constexpr int kBadUsage = Preview::kSvgBadUsage;
-constexpr const char* kNoMemory = "not enough memory";
 
 constexpr const char* kUsage =
     "usage: velka-svg FILE [-o OUT.svg]\n"
@@ -112,7 +111,7 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
             return kFileError;
         }
     } catch (const std::bad_alloc&) {  // the picture is larger than memory allows: the old file stays
-        PrintFailure(err, "write", svg, kNoMemory);
+        PrintFailure(err, "write", svg, platform::Reason(platform::WriteStatus::OutOfMemory));
         return kFileError;
     }
     return kDone;
