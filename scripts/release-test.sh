@@ -31,7 +31,23 @@ extra=$(cd "$dir" && ls | grep -vxF -e Velka.exe -e hdim.exe -e velka-svg.exe -e
 [ "$(head -c 3 "$dir/Velka-guide.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the guide has no UTF-8 mark"
 tail -c +4 "$dir/Velka-guide.txt" | grep -qv $'\r$' && fail "the guide has a line without CR LF"
 grep -q 'MIT License' "$dir/LICENSE" || fail "LICENSE is not the MIT licence"
-echo "release-test: $(basename "$zip") holds the programs, LICENSE and the guide"
+# The programs come stripped: no debug sections, no symbol table.
+for f in Velka.exe hdim.exe velka-svg.exe; do
+  sections=$(x86_64-w64-mingw32-objdump -h "$dir/$f" | awk '$2 ~ /^\.debug/ { print $2 }' | tr '\n' ' ')
+  [ -z "$sections" ] || fail "$f keeps its debug sections: $sections"
+  [ -z "$(x86_64-w64-mingw32-nm "$dir/$f" 2>/dev/null)" ] || fail "$f keeps its symbol table"
+done
+# One version: project()'s, in the zip's name, the guide and what hdim --version and velka-svg
+# --version print.
+[ "$version" = "$(sed -n 's/^project(Velka .*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
+  fail "the zip's version $version is not project()'s"
+for program in hdim velka-svg; do
+  said=$(cd "$work" && wine "$dir/$program.exe" --version | tr -d '\r')
+  [ "${said##* }" = "$version" ] || fail "$program.exe --version says '$said', the zip $version"
+done
+head -1 "$dir/Velka-guide.txt" | grep -q "バージョン $version"$'\r'"\$" || fail "the guide's Japanese title gives no version $version"
+grep -q "version $version"$'\r'"\$" "$dir/Velka-guide.txt" || fail "the guide's English title gives no version $version"
+echo "release-test: $(basename "$zip") holds the programs (stripped), LICENSE and the guide, all of version $version"
 
 # The unpacked hdim.exe writes what the native hdim writes.
 mkdir -p "$work/win" "$work/native"
