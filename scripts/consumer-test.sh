@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Builds the first tool of examples/first-tool as a project of its own against the library:
-# installed into a temporary prefix and found with find_package, natively, with the MinGW
-# toolchain (the .exe runs under Wine), with the msvc-path preset's flags and with the AArch64
-# cross compiler (run under qemu-user); and taken with add_subdirectory beside targets named
-# util, platform and app. Each tool runs on the example exchange file; its output is checked, and
+# installed into a temporary prefix and found with find_package, natively, with the msvc-path
+# preset's flags and with the AArch64 cross compiler (run under qemu-user); and taken with
+# add_subdirectory beside targets named util, platform and app. Runs every block of
+# docs/library.md as printed: the install (its layout and its one version checked), the
+# find_package, add_subdirectory and FetchContent projects (FetchContent from a file:// clone of
+# this tree), the picture of a run, the code fragments, and the Windows build on the installed
+# toolchain, whose tool must import no DLL but Windows' own and runs under Wine from a folder
+# holding nothing else. Each tool runs on the example exchange file; its output is checked, and
 # each build's bytes are compared with the native one's.
 # Needs the native, portable, mingw, msvc-path and aarch64 presets built. Usage: scripts/consumer-test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VELKA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}  # the guide's cmake --build
 work=$(mktemp -d "${TMPDIR:-/tmp}/velka-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -47,6 +52,160 @@ cmake -S examples/first-tool -B "$work/native-tool" -DCMAKE_PREFIX_PATH="$work/n
   -DCMAKE_CXX_STANDARD=17 -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/native-tool" -j "$jobs" >/dev/null
 run_tool "$work/native-tool/first_tool"
+
+# ---- the guide's blocks, run as printed
+guide=$root/docs/library.md
+# snippet NAME FILE: the fenced block after "<!-- snippet: NAME -->"
+snippet() {
+  local text
+  text=$(awk -v marker="<!-- snippet: $1 -->" '
+    $0 == marker { found = 1; next }
+    found == 1 && /^```/ { found = 2; next }
+    found == 2 && /^```$/ { exit }
+    found == 2 { print }' "$2")
+  [ -n "$text" ] || fail "$2 has no block $1"
+  printf '%s\n' "$text"
+}
+# every fenced block of the guide and of the format description is one the test runs
+for doc in docs/library.md docs/format.md; do
+  unmarked=$(awk '/^```/ { if (!open && prev !~ /^<!-- snippet: .* -->$/) print FILENAME ":" NR; open = !open }
+                  { prev = $0 }' "$doc")
+  [ -z "$unmarked" ] || fail "blocks the test does not run: $unmarked"
+done
+
+echo "consumer-test: the guide's install, find_package and build blocks"
+home=$work/home
+mkdir -p "$home" "$work/guide-tool"
+HOME=$home bash -euo pipefail -c "$(snippet install $guide)" >"$work/guide-install.log" 2>&1 ||
+  fail "the guide's install block failed: $(tail -5 "$work/guide-install.log")"
+prefix=$home/velka
+for f in bin/hdim bin/velka-svg include/gaibu/JwwGaibu.h include/util/MyFunc.h include/preview/Preview.h \
+         lib/libvelka_gaibu.a lib/cmake/Velka/VelkaConfig.cmake lib/cmake/Velka/mingw-w64-x86_64.cmake \
+         share/doc/velka/LICENSE share/doc/velka/Velka-guide.txt share/doc/velka/library.md \
+         share/doc/velka/format.md share/doc/velka/examples/JWC_TEMP.TXT \
+         share/doc/velka/examples/every-kind/JWC_TEMP.TXT; do
+  [ -f "$prefix/$f" ] || fail "the install holds no $f"
+done
+top=$(ls "$prefix" | tr '\n' ' ')
+[ "$top" = "bin include lib share " ] || fail "the install's top holds: $top"
+# one version: project(), the programs' --version, the user guide
+version=$(sed -n 's/^project(Velka .*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "project() gives no three-part version: '$version'"
+for program in hdim velka-svg; do
+  said=$("$prefix/bin/$program" --version)
+  [ "${said##* }" = "$version" ] || fail "$program --version says '$said', the project $version"
+done
+grep -q "version $version"$'\r'"\$" "$prefix/share/doc/velka/Velka-guide.txt" ||
+  fail "the user guide does not give version $version"
+snippet find-package $guide >"$work/guide-tool/CMakeLists.txt"
+snippet first-tool $guide >"$work/guide-tool/main.cpp"
+(cd "$work/guide-tool" && P=$prefix bash -euo pipefail -c "$(snippet build-tool $guide)") >"$work/guide-tool.log" 2>&1 ||
+  fail "the guide's first tool did not build: $(tail -5 "$work/guide-tool.log")"
+run_tool "$work/guide-tool/build/tool"
+
+echo "consumer-test: the guide's includes and its picture of a run"
+mkdir -p "$work/guide-picture"
+snippet find-package $guide | sed 's/Velka::JwwGaibu/Velka::Preview/' >"$work/guide-picture/CMakeLists.txt"
+{ snippet includes $guide; echo 'int unused_main();'; } >"$work/guide-picture/includes.cpp"
+echo 'target_sources(tool PRIVATE includes.cpp)' >>"$work/guide-picture/CMakeLists.txt"
+snippet run-picture $guide >"$work/guide-picture/main.cpp"
+(cd "$work/guide-picture" && P=$prefix bash -euo pipefail -c "$(snippet build-tool $guide)") >"$work/guide-picture.log" 2>&1 ||
+  fail "the guide's picture tool did not build: $(tail -5 "$work/guide-picture.log")"
+dir=$(mktemp -d "$work/run.XXXXXX")
+cp "$work/guide-picture/build/tool" examples/JWC_TEMP.TXT "$dir/"
+(cd "$dir" && ./tool) || fail "the guide's picture tool exited with $?"
+xmllint --noout "$dir/run.svg" || fail "the guide's picture tool wrote no SVG"
+# the host's selection in grey, the points in red, the tool's line in its colour on top of them
+grep -q '<path color="#a0a0a0"' "$dir/run.svg" || fail "the picture shows no selection in grey"
+last=$(grep '<path' "$dir/run.svg" | tail -1)
+[[ $last != *'#a0a0a0'* && $last != *'#e00000'* ]] || fail "the tool's line is not on top: $last"
+
+echo "consumer-test: the guide's fragments of code"
+mkdir -p "$work/guide-fragments"
+snippet find-package $guide >"$work/guide-fragments/CMakeLists.txt"
+{
+  echo '#include "gaibu/JwwGaibu.h"'
+  echo 'static void adders(JwwGaibu::TJGdata& jg) {'; snippet adders $guide; echo '}'
+  echo 'static void entall(JwwGaibu::TJGdata& jg) {'; snippet entall $guide; echo '}'
+  cat <<'CPP'
+int main() {
+    JwwGaibu::TJGdata jg;
+    jg.S_Init();
+    adders(jg);
+    if (jg.EntLineN != 2 || jg.EntLine[0].att.Col != 3 || jg.EntLine[1].att.Lay != 5) return 1;
+    entall(jg);
+    return jg.t_MemN > 0 ? 0 : 2;
+}
+CPP
+} >"$work/guide-fragments/main.cpp"
+(cd "$work/guide-fragments" && P=$prefix bash -euo pipefail -c "$(snippet build-tool $guide)") >"$work/guide-fragments.log" 2>&1 ||
+  fail "the guide's fragments did not build: $(tail -5 "$work/guide-fragments.log")"
+"$work/guide-fragments/build/tool" || fail "the guide's fragments did not do what the guide says (exit $?)"
+# the whole-model writers' declarations as the header has them
+declared=$(tr -d ' \n' <gaibu/JwwGaibu.h)
+while IFS= read -r line; do
+  [[ $declared == *"$(tr -d ' ' <<<"$line")"* ]] || fail "the header does not declare: $line"
+done < <(snippet entall-declaration $guide)
+
+echo "consumer-test: the exchange file's description: each file block reads as it says, the commands write what it shows"
+format=$root/docs/format.md
+mkdir -p "$work/format"
+awk -v dir="$work/format" '
+  /^<!-- snippet: reads .* -->$/ {
+    n++; kinds = $0; sub(/^<!-- snippet: reads /, "", kinds); sub(/ -->$/, "", kinds)
+    print kinds >(dir "/" n ".kinds"); close(dir "/" n ".kinds"); want = 1; next }
+  want == 1 && /^```/ { want = 2; next }
+  want == 2 && /^```$/ { want = 0; close(dir "/" n ".txt"); next }
+  want == 2 { print >(dir "/" n ".txt") }' "$format"
+snippet find-package $guide >"$work/format/CMakeLists.txt"
+{
+  cat <<'CPP'
+// reads FILE: the kinds of the entities read, in order, or "none"; writes FILE: the fragment's commands
+#include <cstdio>
+#include <string>
+#include "gaibu/JwwGaibu.h"
+#include "util/MyFunc.h"
+int main(int argc, char** argv) {
+    if (argc != 3) return 64;
+    const std::string name = argv[2];
+    const std::u16string file(name.begin(), name.end());  // ASCII: the test's own folder
+    JwwGaibu::TJGdata jg;
+    if (std::string(argv[1]) == "reads") {
+        jg.OpenTempFile(file);
+        if (jg.LastReadStatus() != JwwGaibu::TReadStatus::Ok) return 1;
+        if (jg.EntN == 0) std::printf("none");
+        for (int i = 0; i < jg.EntN; ++i) std::printf(i ? " %d" : "%d", jg.EntNo[i].yn);
+        std::printf("\n");
+        return 0;
+    }
+    MyFunc::SetRegionalSeparators(u'.', 0);
+    jg.S_Init();
+CPP
+  snippet writes "$format"
+  cat <<'CPP'
+    jg.SaveTempFile(file);
+    return jg.LastSaveStatus() == JwwGaibu::TSaveStatus::Ok ? 0 : 1;
+}
+CPP
+} >"$work/format/main.cpp"
+(cd "$work/format" && P=$prefix bash -euo pipefail -c "$(snippet build-tool $guide)") >"$work/format.log" 2>&1 ||
+  fail "the format checker did not build: $(tail -5 "$work/format.log")"
+blocks=0
+for kinds in "$work"/format/*.kinds; do
+  block=${kinds%.kinds}.txt
+  sed 's/$/\r/' "$block" | iconv -f UTF-8 -t CP932 >"$work/format/JWC_TEMP.TXT"
+  got=$("$work/format/build/tool" reads "$work/format/JWC_TEMP.TXT") || fail "$(head -1 "$block") ... was not read"
+  [ "$got" = "$(cat "$kinds")" ] || fail "docs/format.md's block that begins $(head -1 "$block") reads as kinds '$got', not '$(cat "$kinds")'"
+  blocks=$((blocks + 1))
+done
+[ "$blocks" -ge 1 ] || fail "docs/format.md has no file block"
+"$work/format/build/tool" writes "$work/format/written.txt" || fail "the format's commands were not saved"
+iconv -f CP932 -t UTF-8 "$work/format/written.txt" | tr -d '\r' >"$work/format/written.utf8"
+snippet written "$format" | diff - "$work/format/written.utf8" >"$work/format/written.diff" ||
+  fail "docs/format.md shows other lines than its commands write: $(head -20 "$work/format/written.diff")"
+[ "$(grep -c $'\r$' "$work/format/written.txt")" = "$(wc -l <"$work/format/written.txt")" ] ||
+  fail "the commands' lines do not all end in CR LF"
+echo "consumer-test: docs/format.md's $blocks file blocks and its commands are right"
 
 echo "consumer-test: a package built with VELKA_PORTABLE_EXTENDED gives its users the same type"
 cmake --install build/portable --prefix "$work/portable" --component library >/dev/null
@@ -96,15 +255,47 @@ cmake -S tests/consumer -B "$work/subdir" -DVELKA_SOURCE_DIR="$root" -DCMAKE_BUI
 cmake --build "$work/subdir" -j "$jobs" >/dev/null
 run_tool "$work/subdir/first-tool/first_tool"
 
-echo "consumer-test: find_package with the MinGW toolchain"
-source scripts/wine-env.sh
-cmake --install build/mingw --prefix "$work/win" --component library >/dev/null
-cmake -S examples/first-tool -B "$work/win-tool" -DCMAKE_PREFIX_PATH="$work/win" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_EXE_LINKER_FLAGS="-static" >/dev/null
-cmake --build "$work/win-tool" -j "$jobs" >/dev/null
-run_tool "$work/win-tool/first_tool.exe" wine
+echo "consumer-test: the guide's add_subdirectory and FetchContent blocks, on a clone of this tree"
+# the published repository: this tree's files as one commit on main
+published=$work/published
+mkdir -p "$published"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+  tar -c --null -T - | tar -x -C "$published"
+(cd "$published" && git init -q -b main && git add -A &&
+  git -c user.name=consumer-test -c user.email=consumer-test@localhost commit -q -m "the tree under test") ||
+  fail "the tree could not be made a repository"
+# the guide's project without its find_package, and the block that takes Velka in its place
+project_head=$(snippet find-package $guide | grep -v -e '^find_package(' -e '^target_link_libraries(')
+for way in add-subdirectory fetch-content; do
+  mkdir -p "$work/$way"
+  { printf '%s\n' "$project_head"; snippet $way $guide; } |
+    sed "s|<the Velka repository>|file://$published|" >"$work/$way/CMakeLists.txt"
+  snippet first-tool $guide >"$work/$way/main.cpp"
+  [ $way = fetch-content ] || ln -s "$published" "$work/$way/velka"
+  (cd "$work/$way" && P=$prefix bash -euo pipefail -c "$(snippet build-tool $guide)") >"$work/$way.log" 2>&1 ||
+    fail "the guide's $way block did not build: $(tail -5 "$work/$way.log")"
+  run_tool "$work/$way/build/tool"
+done
 
+echo "consumer-test: the guide's Windows blocks: the installed toolchain, a tool that needs no DLL"
+source scripts/wine-env.sh
+HOME=$home bash -euo pipefail -c "$(snippet install-win64 $guide)" >"$work/guide-win64.log" 2>&1 ||
+  fail "the guide's Windows install block failed: $(tail -5 "$work/guide-win64.log")"
+(cd "$work/guide-tool" && P=$home/velka-win64 bash -euo pipefail -c "$(snippet build-tool-win64 $guide)") \
+  >"$work/guide-tool-win64.log" 2>&1 ||
+  fail "the guide's Windows tool did not build: $(tail -5 "$work/guide-tool-win64.log")"
+exe=$work/guide-tool/build-win64/tool.exe
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+[ -n "$dlls" ] || fail "no imports read from $exe"
+for dll in $dlls; do
+  case $dll in
+    kernel32.dll|user32.dll|advapi32.dll|msvcrt.dll|shell32.dll|ole32.dll|api-ms-win-*) ;;
+    *) fail "$exe needs $dll beside it" ;;
+  esac
+done
+# under Wine from a folder that holds the tool and the exchange file only, with no path to MinGW's DLLs
+WINEPATH= run_tool "$exe" wine
 echo "consumer-test: find_package with the msvc-path preset's flags (64-bit long double, the generic paths, no GNU extensions)"
 msvc_flags=$(sed -n 's/^CMAKE_CXX_FLAGS:STRING=//p' build/msvc-path/CMakeCache.txt)
 [ -n "$msvc_flags" ] || fail "build/msvc-path was configured without its flags"
