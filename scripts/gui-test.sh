@@ -186,13 +186,15 @@ case_resources() {
   x86_64-w64-mingw32-windres -i "$exe" -O rc -c 65001 -o "$rc" 2>/dev/null || fail "windres cannot read Velka.exe"
   for line in ' FILEVERSION 1, 1, 0, 0' ' PRODUCTVERSION 1, 1, 0, 0' \
       "      VALUE \"FileDescription\", L\"$(utf16_escapes 水平寸法を作図します)\"" \
-      '      VALUE "FileVersion", "1.1.0.0"' '      VALUE "ProductVersion", "1.1.0.0"' \
+      '      VALUE "FileVersion", "1.1.0"' '      VALUE "ProductVersion", "1.1.0"' \
       '1 14 /* RT_GROUP_ICON */' '1 24 /* RT_MANIFEST */'; do
     grep -qxF -- "$line" "$rc" || fail "no line '$line' in the resources"
   done
   grep -qF 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' "$rc" ||
     fail "the manifest does not ask for the common controls 6"
   grep -qF 'requestedExecutionLevel level=""asInvoker""' "$rc" || fail "the manifest does not ask for asInvoker"
+  grep -qF 'name=""Velka.HorizontalDimension"" version=""1.1.0.0""' "$rc" ||
+    fail "the manifest's assembly has not the four-part version 1.1.0.0"
 }
 
 # The window as specified: client area, colours, a screenshot; then OK by keyboard alone,
