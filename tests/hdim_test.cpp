@@ -320,7 +320,7 @@ TEST_F(Hdim, PrintsHelpAndVersion) {
     ProgramRun run = RunRaw({"--version"});
     EXPECT_EQ(run.exitCode, 0);
     std::erase(run.out, '\r');
-    EXPECT_EQ(run.out, "1.1.0.0\n");
+    EXPECT_EQ(run.out, "1.1.0\n");
     run = RunRaw({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel]", 0), 0u);
