@@ -102,6 +102,9 @@ snippet first-tool $guide >"$work/guide-tool/main.cpp"
 (cd "$work/guide-tool" && P=$prefix bash -euo pipefail -c "$(snippet build-tool $guide)") >"$work/guide-tool.log" 2>&1 ||
   fail "the guide's first tool did not build: $(tail -5 "$work/guide-tool.log")"
 run_tool "$work/guide-tool/build/tool"
+# the README shows the same first tool, indented
+indented=$(snippet first-tool $guide | sed 's/^\(..*\)$/    \1/')
+[[ $(<README.md) == *"$indented"* ]] || fail "README.md's first tool is not the guide's, as built here"
 
 echo "consumer-test: the guide's includes and its picture of a run"
 mkdir -p "$work/guide-picture"
@@ -263,7 +266,7 @@ git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
   tar -c --null -T - | tar -x -C "$published"
 (cd "$published" && git init -q -b main && git add -A &&
-  git -c user.name=consumer-test -c user.email=consumer-test@localhost commit -q -m "the tree under test") ||
+  git -c user.name=consumer-test -c user.email=consumer-test@localhost -c commit.gpgsign=false commit -q -m "the tree under test") ||
   fail "the tree could not be made a repository"
 # the guide's project without its find_package, and the block that takes Velka in its place
 project_head=$(snippet find-package $guide | grep -v -e '^find_package(' -e '^target_link_libraries(')
