@@ -66,6 +66,12 @@ snippet() {
   [ -n "$text" ] || fail "$2 has no block $1"
   printf '%s\n' "$text"
 }
+# every block the test takes is there (a block missing inside $(...) would run as nothing)
+for name in install find-package build-tool install-win64 build-tool-win64 add-subdirectory fetch-content \
+            includes first-tool run-picture adders entall entall-declaration; do
+  snippet $name "$guide" >/dev/null
+done
+for name in writes written; do snippet $name "$root/docs/format.md" >/dev/null; done
 # every fenced block of the guide and of the format description is one the test runs
 for doc in docs/library.md docs/format.md; do
   unmarked=$(awk '/^```/ { if (!open && prev !~ /^<!-- snippet: .* -->$/) print FILENAME ":" NR; open = !open }
@@ -109,7 +115,7 @@ indented=$(snippet first-tool $guide | sed 's/^\(..*\)$/    \1/')
 echo "consumer-test: the guide's includes and its picture of a run"
 mkdir -p "$work/guide-picture"
 snippet find-package $guide | sed 's/Velka::JwwGaibu/Velka::Preview/' >"$work/guide-picture/CMakeLists.txt"
-{ snippet includes $guide; echo 'int unused_main();'; } >"$work/guide-picture/includes.cpp"
+snippet includes $guide >"$work/guide-picture/includes.cpp"
 echo 'target_sources(tool PRIVATE includes.cpp)' >>"$work/guide-picture/CMakeLists.txt"
 snippet run-picture $guide >"$work/guide-picture/main.cpp"
 (cd "$work/guide-picture" && P=$prefix bash -euo pipefail -c "$(snippet build-tool $guide)") >"$work/guide-picture.log" 2>&1 ||
@@ -137,7 +143,13 @@ int main() {
     adders(jg);
     if (jg.EntLineN != 2 || jg.EntLine[0].att.Col != 3 || jg.EntLine[1].att.Lay != 5) return 1;
     entall(jg);
-    return jg.t_MemN > 0 ? 0 : 2;
+    // the second call puts everything on layer 3 in pen colour 5
+    bool layer3 = false, colour5 = false;
+    for (int i = 0; i < jg.t_MemN; ++i) {
+        layer3 = layer3 || jg.t_Mem[i] == u"ly3";
+        colour5 = colour5 || jg.t_Mem[i] == u"lc5";
+    }
+    return layer3 && colour5 ? 0 : 2;
 }
 CPP
 } >"$work/guide-fragments/main.cpp"
