@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "gaibu/ModelDetail.h"
+#include "gaibu/detail/ModelDetail.h"
 #include "gaibu/Rules.h"
 #include "util/MyFunc.h"
 

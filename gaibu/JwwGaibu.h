@@ -467,7 +467,7 @@ private:
     void AddEntNo(int kind, int index);  // appends (kind, index) to EntNo
     void GetEntAttr(TJwwEntAttr& att);   // the current attributes
     // A new entity as the reader and the builder add one: its list entry by the growth rule, its
-    // index entry and the current attributes (gaibu/ModelDetail.h).
+    // index entry and the current attributes (gaibu/detail/ModelDetail.h).
     template <class T>
     T& AddEnt(int kind, std::vector<T>& list, int& count);
     void SetEntTextType(TJwwEntText& t);  // text code, type, size and colour of a new text

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "gaibu/ModelDetail.h"
+#include "gaibu/detail/ModelDetail.h"
 #include "gaibu/Rules.h"
 #include "util/MyFunc.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gaibu/FileStatus.h"
-#include "gaibu/ModelDetail.h"
+#include "gaibu/detail/ModelDetail.h"
 #include "gaibu/Rules.h"
 #include "gaibu/Tokenizer.h"
 #include "platform/Files.h"

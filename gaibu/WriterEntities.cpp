@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gaibu/Rules.h"
-#include "gaibu/WriterDetail.h"
+#include "gaibu/detail/WriterDetail.h"
 #include "util/MyFunc.h"
 
 namespace JwwGaibu {
