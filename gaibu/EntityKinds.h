@@ -46,8 +46,8 @@ template <class... Rows>
 struct KindTable {};
 
 // Every kind, in the order of its number. Text records take any of the ten text codes ("ch" is
-// the first); a dimension's text is "ch" after "msg"; circle and arc, point and mark, and the
-// three straight solids share a code and differ in their numbers.
+// the first); a dimension is "msg", its line and its text "cs"; circle and arc, point and mark,
+// and the three straight solids share a code and differ in their numbers.
 using EntityKinds = KindTable<
     KindRow<kKindLine, u"", &TJGdata::EntLine, &TJGdata::EntLineN>,
     KindRow<kKindCircle, u"ci", &TJGdata::EntCirc, &TJGdata::EntCircN>,
@@ -55,7 +55,7 @@ using EntityKinds = KindTable<
     KindRow<kKindText, u"ch", &TJGdata::EntText, &TJGdata::EntTextN>,
     KindRow<kKindPoint, u"pt", &TJGdata::EntPnt, &TJGdata::EntPntN>,
     KindRow<kKindMark, u"pt", &TJGdata::EntMark, &TJGdata::EntMarkN>,
-    KindRow<kKindDim, u"ch", &TJGdata::EntDim, &TJGdata::EntDimN>,
+    KindRow<kKindDim, u"cs", &TJGdata::EntDim, &TJGdata::EntDimN>,
     KindRow<kKindBlock, u"BL", &TJGdata::EntBlk, &TJGdata::EntBlkN>,
     KindRow<kKindSolid2, u"sl", &TJGdata::EntSld2, &TJGdata::EntSld2N>,
     KindRow<kKindSolid3, u"sl", &TJGdata::EntSld3, &TJGdata::EntSld3N>,
