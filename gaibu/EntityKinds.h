@@ -157,14 +157,15 @@ void ForEachList(J& jg, F&& f) {
 template <class J, class F>
     requires std::same_as<std::remove_const_t<J>, TJGdata>
 bool VisitEntity(J& jg, const TJwwEntNo& entry, F&& f) {
-    static_assert(EntityVisitor<F, J>, "the visitor has no handler for some entity kind");
     bool visited = false;
     kinds_detail::Apply<EntityKinds>::Any([&](auto row) {
         using Row = decltype(row);
+        constexpr bool handled = std::invocable<F&, Row, kinds_detail::RecordRef<J, Row>>;
+        static_assert(handled, "the visitor has no handler for this kind");  // the error names the row
         if (entry.yn != Row::kKind) return false;
         const auto used = UsedEntries(Row::ListOf(jg), Row::CountOf(jg));
         if (entry.no >= 0 && static_cast<std::size_t>(entry.no) < used.size()) {
-            f(row, used[static_cast<std::size_t>(entry.no)]);
+            if constexpr (handled) f(row, used[static_cast<std::size_t>(entry.no)]);
             visited = true;
         }
         return true;  // no other row has this number
@@ -177,7 +178,6 @@ bool VisitEntity(J& jg, const TJwwEntNo& entry, F&& f) {
 template <class J, class F>
     requires std::same_as<std::remove_const_t<J>, TJGdata>
 void ForEachUsed(J& jg, F&& f) {
-    static_assert(EntityVisitor<F, J>, "the visitor has no handler for some entity kind");
     for (const TJwwEntNo& entry : UsedEntries(jg.EntNo, jg.EntN)) VisitEntity(jg, entry, f);
 }
 
