@@ -82,6 +82,7 @@ template <class Table>
 struct Apply;
 template <class... Rows>
 struct Apply<KindTable<Rows...>> {
+    static constexpr int kCount = static_cast<int>(sizeof...(Rows));
     template <class F>
     static void Each(F&& f) {
         (f(Rows{}), ...);
@@ -103,6 +104,9 @@ struct HandlesAll<F, J, KindTable<Rows...>>
     : std::bool_constant<(std::invocable<F&, Rows, RecordRef<J, Rows>> && ...)> {};
 
 }  // namespace kinds_detail
+
+// The number of kinds; they are numbered from 1 up to it.
+inline constexpr int kEntityKindCount = kinds_detail::Apply<EntityKinds>::kCount;
 
 // The row of kind K.
 template <EntKind K>

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <concepts>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -101,8 +103,16 @@ TEST(EntityKinds, EveryKindHasOneRowAndAListOfItsOwn) {
         lists.insert(&list);
         EXPECT_EQ(count, 0);
     });
-    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    std::vector<int> numbers;  // 1 up to the number of kinds, in order
+    for (int k = 1; k <= kEntityKindCount; ++k) numbers.push_back(k);
+    EXPECT_EQ(kinds, numbers);
+    EXPECT_EQ(kinds.back(), kKindSolidG);
     EXPECT_EQ(lists.size(), kinds.size());
+    for (int k : kinds) {  // a new kind needs its case in kKindCases above
+        EXPECT_TRUE(std::any_of(std::begin(kKindCases), std::end(kKindCases),
+                                [k](const KindCase& c) { return c.kind == k; }))
+            << "no record of kind " << k << " is read";
+    }
 }
 
 TEST(EntityKinds, VisitsOnlyEntriesThatNameAnEntityInUse) {
