@@ -16,16 +16,14 @@ namespace {
 
 constexpr int kEscapeEvery = 100;  // the Escape key is polled before every hundredth entity
 
-// Position pos of EntNo names an existing entity of its kind (a stale or corrupt entry does not).
-bool EntAt(const TJGdata& jg, int pos) {
-    if (pos < 0 || static_cast<std::size_t>(pos) >= rules::Used(jg.EntN, jg.EntNo)) return false;
-    return VisitEntity(jg, jg.EntNo[static_cast<std::size_t>(pos)], [](auto, const auto&) {});
-}
-
 // The line at position pos of EntNo, or nullptr when that position holds no line.
 const TJwwEntLine* EntLineAt(const TJGdata& jg, int pos) {
-    if (!EntAt(jg, pos) || jg.EntNo[static_cast<std::size_t>(pos)].yn != kKindLine) return nullptr;
-    return &jg.EntLine[static_cast<std::size_t>(jg.EntNo[static_cast<std::size_t>(pos)].no)];
+    if (pos < 0 || static_cast<std::size_t>(pos) >= rules::Used(jg.EntN, jg.EntNo)) return nullptr;
+    const TJwwEntNo& entry = jg.EntNo[static_cast<std::size_t>(pos)];
+    if (entry.yn != kKindLine) return nullptr;
+    const auto lines = Used<kKindLine>(jg);
+    return entry.no >= 0 && static_cast<std::size_t>(entry.no) < lines.size() ? &lines[static_cast<std::size_t>(entry.no)]
+                                                                              : nullptr;
 }
 
 struct CurveLine {
