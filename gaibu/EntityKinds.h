@@ -4,7 +4,8 @@
 //
 // A visitor is an overload set called as f(row, entity) with the kind's row (a KindRow, empty,
 // whose kKind and kCode tell the kind) and its record; a visitor that lacks a kind does not
-// compile. A new kind is its record, one row below, and the handlers the compiler asks for.
+// compile. A new kind is its record, its number, its list and count, one row below, and the
+// handlers the compiler asks for.
 #pragma once
 
 #include <concepts>
@@ -23,7 +24,7 @@ namespace JwwGaibu {
 template <std::size_t N>
 struct KindCode {
     char16_t units[N] = {};
-    constexpr KindCode(const char16_t (&s)[N]) {  // NOLINT: a literal converts implicitly
+    constexpr KindCode(const char16_t (&s)[N]) {  // implicit, so that a literal is the argument
         for (std::size_t i = 0; i < N; ++i) units[i] = s[i];
     }
     constexpr std::u16string_view View() const { return {units, N - 1}; }
