@@ -117,7 +117,8 @@ using KindRowOf = typename kinds_detail::Find<K, EntityKinds>::Type;
 template <class F, class J = const TJGdata>
 concept EntityVisitor = kinds_detail::HandlesAll<std::remove_reference_t<F>, J, EntityKinds>::value;
 
-// The entries of a list in use: its count, but never below 0 nor beyond the list.
+// The entries of a list in use: as many as its count says, kept within 0 and the list's length,
+// so that a count set by hand never reaches before the start or past the end.
 template <class T>
 std::span<T> UsedEntries(std::vector<T>& list, int count) {
     const std::size_t n = count <= 0 ? 0 : static_cast<std::size_t>(count);
