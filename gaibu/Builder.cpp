@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "gaibu/ModelDetail.h"
+#include "gaibu/detail/ModelDetail.h"
 #include "gaibu/Rules.h"
 #include "util/MyFunc.h"
 
@@ -85,7 +85,7 @@ void TJGdata::A_Attr(int att) {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (SamePoint1e10(ax1, ay1, ax2, ay2)) return;
-    TJwwEntLine& e = AddEnt(kKindLine, EntLine, EntLineN);
+    TJwwEntLine& e = AddEnt<kKindLine>();
     e.x1 = ax1;
     e.y1 = ay1;
     e.x2 = ax2;
@@ -93,14 +93,14 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-    TJwwEntPnt& e = AddEnt(kKindPoint, EntPnt, EntPntN);
+    TJwwEntPnt& e = AddEnt<kKindPoint>();
     e.att.Col = w_PtCol;
     e.px = ax;
     e.py = ay;
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
-    TJwwEntMark& e = AddEnt(kKindMark, EntMark, EntMarkN);
+    TJwwEntMark& e = AddEnt<kKindMark>();
     e.att.Col = w_PtCol;
     e.px = ax;
     e.py = ay;
@@ -111,7 +111,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
     if (NotPositive1e10(ar)) return;
-    TJwwEntCircle& e = AddEnt(kKindCircle, EntCirc, EntCircN);
+    TJwwEntCircle& e = AddEnt<kKindCircle>();
     e.cx = ax;
     e.cy = ay;
     e.cr = ar;
@@ -120,7 +120,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
     if (Zero1e10(ah)) ah = 1.0;
     if (NotPositive1e10(ar)) return;
-    TJwwEntArc& e = AddEnt(kKindArc, EntArc, EntArcN);
+    TJwwEntArc& e = AddEnt<kKindArc>();
     e.cx = ax;
     e.cy = ay;
     e.cr = ar;
@@ -134,7 +134,7 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2, co
     if (rules::NoDirection1e10(ax2, ay2)) return;
     if (rules::IsBlankText(am)) return;
     std::u16string text = am;  // am may be a text of this very list, which may move as it grows
-    TJwwEntText& e = AddEnt(kKindText, EntText, EntTextN);
+    TJwwEntText& e = AddEnt<kKindText>();
     e.no = rules::TextKind(ano);
     SetEntTextType(e);
     e.x1 = ax1;
@@ -150,7 +150,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (SamePoint1e10(lx1, ly1, lx2, ly2)) return;
     if (rules::NoDirection1e10(tx2, ty2)) return;
     std::u16string text = rules::IsBlankText(m) ? rules::MeasuredText(lx1, ly1, lx2, ly2) : m;
-    TJwwEntDim& e = AddEnt(kKindDim, EntDim, EntDimN);
+    TJwwEntDim& e = AddEnt<kKindDim>();
     GetEntAttr(e.lin.att);
     e.lin.CrvNo = 0;
     e.lin.x1 = lx1;
@@ -170,7 +170,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     if (SamePoint1e10(ax1, ay1, ax2, ay2)) return;
-    TJwwEntSld2& e = AddEnt(kKindSolid2, EntSld2, EntSld2N);
+    TJwwEntSld2& e = AddEnt<kKindSolid2>();
     e.Color = w_SlCol;
     e.x1 = ax1;
     e.y1 = ay1;
@@ -180,7 +180,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
     if (!rules::IsTriangle(ax1, ay1, ax2, ay2, ax3, ay3)) return;
-    TJwwEntSld3& e = AddEnt(kKindSolid3, EntSld3, EntSld3N);
+    TJwwEntSld3& e = AddEnt<kKindSolid3>();
     e.Color = w_SlCol;
     e.x1 = ax1;
     e.y1 = ay1;
@@ -200,7 +200,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
         const int a = r.tri[0], b = r.tri[1], c = r.tri[2];
         return A_Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
     }
-    TJwwEntSld4& e = AddEnt(kKindSolid4, EntSld4, EntSld4N);
+    TJwwEntSld4& e = AddEnt<kKindSolid4>();
     e.Color = w_SlCol;
     e.x1 = ax1;
     e.y1 = ay1;
@@ -245,25 +245,25 @@ void FillRing(TJwwEntSldD& e, int color, double ax, double ay, double ar, double
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int acod) {
     if (rules::NoDisc1e10(ar, ah) || !rules::IsCircularSolidCode(acod)) return;
-    FillCircular(AddEnt(kKindSolidC, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+    FillCircular(AddEnt<kKindSolidC>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int acod) {
     if (rules::NoDisc1e10(ar, ah) || !rules::IsEllipticSolidCode(acod)) return;
-    FillCircular(AddEnt(kKindSolidE, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+    FillCircular(AddEnt<kKindSolidE>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
     if (rules::BadRing1e10(ar, ah, ari)) return;
-    FillRing(AddEnt(kKindSolidO, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+    FillRing(AddEnt<kKindSolidO>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
     if (rules::BadRing1e10(ar, ah, ari)) return;
-    FillRing(AddEnt(kKindSolidG, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+    FillRing(AddEnt<kKindSolidG>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 
@@ -294,10 +294,7 @@ void WithAttr(TJGdata& jg, const TJwwEntAttr& at, Add add) {
     add();
     if (jg.EntN == n) return;
     const TJwwEntNo added = jg.EntNo[static_cast<std::size_t>(jg.EntN - 1)];
-    detail::WithEntList(jg, added.yn, false, [&](auto& list, int) {
-        GiveAttr(list[static_cast<std::size_t>(added.no)], a, jg);
-        return true;
-    });
+    VisitEntity(jg, added, [&](auto, auto& e) { GiveAttr(e, a, jg); });
 }
 
 }  // namespace

@@ -248,6 +248,10 @@ enum class TSaveStatus {
     InUse,        // another program holds the file and shares it with none
 };
 
+namespace detail {
+class Reader;  // OpenTempFile's steps (gaibu/Reader.cpp)
+}
+
 // The exchange object: the host's drawing data as read, the command queue, and the builder.
 class TJGdata {
 public:
@@ -461,22 +465,18 @@ public:
     void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);  // polylines last, grouped
 
 private:
-    struct Reading;    // the reader's steps and its token scratch (gaibu/Reader.cpp)
-    struct Overrides;  // a1..a8 of S_EntAll by name, and how each applies (gaibu/ModelWriter.cpp)
+    friend class detail::Reader;  // the reader sets the current attributes as the file gives them
 
     void AddEntNo(int kind, int index);  // appends (kind, index) to EntNo
     void GetEntAttr(TJwwEntAttr& att);   // the current attributes
-    // A new entity as the reader and the builder add one: its list entry by the growth rule, its
-    // index entry and the current attributes (gaibu/ModelDetail.h).
-    template <class T>
-    T& AddEnt(int kind, std::vector<T>& list, int& count);
+    // A new entity of kind K as the reader and the builder add one: its list entry by the growth
+    // rule, its index entry and the current attributes (gaibu/detail/ModelDetail.h).
+    template <EntKind K>
+    auto& AddEnt();
     void SetEntTextType(TJwwEntText& t);  // text code, type, size and colour of a new text
 
     TReadStatus lastRead_ = TReadStatus::NotFound;
     TSaveStatus lastSave_ = TSaveStatus::NotSaved;
-
-    // ---- reader
-    void ReadTempLine(std::u16string_view line, Reading& r);  // one line of the host's file
 
     // ---- compact numbers and colours
     int ColNo(int col) const;     // compact colour to pen colour number; 0 and below: CurCol
@@ -485,24 +485,8 @@ private:
 
     std::u16string line_;  // the command being built; keeps its room from line to line
     void SendLine(std::u16string_view line);  // appends one line to the queue
-
-    // ---- the per-kind writers of the whole-model writer: entity i of its list
-    void S_EntLine(int i, const Overrides& o);
-    // next: position of the polyline's next line, or -1; openCrv: the curve open in the queue, 0 for none.
-    void S_EntLineP(int i, int next, int& openCrv, const Overrides& o);
-    void S_EntCirc(int i, const Overrides& o);
-    void S_EntArc(int i, const Overrides& o);
-    void S_EntText(int i, const Overrides& o);
-    void S_EntPnt(int i, const Overrides& o);
-    void S_EntMark(int i, const Overrides& o);
-    void S_EntDim(int i, const Overrides& o);
-    void S_EntSld2(int i, const Overrides& o);
-    void S_EntSld3(int i, const Overrides& o);
-    void S_EntSld4(int i, const Overrides& o);
-    void S_EntSldC(int i, const Overrides& o);
-    void S_EntSldE(int i, const Overrides& o);
-    void S_EntSldO(int i, const Overrides& o);
-    void S_EntSldG(int i, const Overrides& o);
 };
 
 }  // namespace JwwGaibu
+
+#include "gaibu/EntityKinds.h"  // the entity-kind table, its visitors and the views of the entries in use

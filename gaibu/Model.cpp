@@ -1,5 +1,6 @@
 #include "gaibu/JwwGaibu.h"
 
+#include "gaibu/EntityKinds.h"
 #include "gaibu/Rules.h"
 
 namespace JwwGaibu {
@@ -61,40 +62,14 @@ void TJGdata::DataInit() {
 
     EntN = 0;
     Release(EntNo);
-    EntLineN = 0;
-    Release(EntLine);
+    ForEachList(*this, [](auto, auto& list, int& count) {
+        count = 0;
+        Release(list);
+    });
     EntSunLine = TJwwEntLine{};
     EntSunLine.att.Col = 1;
     EntSunLine.att.Ltp = 1;
     EntSunLine.x2 = 1.0;
-    EntCircN = 0;
-    Release(EntCirc);
-    EntArcN = 0;
-    Release(EntArc);
-    EntTextN = 0;
-    Release(EntText);
-    EntPntN = 0;
-    Release(EntPnt);
-    EntMarkN = 0;
-    Release(EntMark);
-    EntDimN = 0;
-    Release(EntDim);
-    EntBlkN = 0;
-    Release(EntBlk);
-    EntSld2N = 0;
-    Release(EntSld2);
-    EntSld3N = 0;
-    Release(EntSld3);
-    EntSld4N = 0;
-    Release(EntSld4);
-    EntSldCN = 0;
-    Release(EntSldC);
-    EntSldEN = 0;
-    Release(EntSldE);
-    EntSldON = 0;
-    Release(EntSldO);
-    EntSldGN = 0;
-    Release(EntSldG);
     t_MemN = 0;
     Release(t_Mem);
     t_PLineN = 0;
@@ -110,21 +85,7 @@ void TJGdata::DataFree() {
     Release(LayName);
     Release(IPoints);
     Release(EntNo);
-    Release(EntLine);
-    Release(EntCirc);
-    Release(EntArc);
-    Release(EntText);
-    Release(EntPnt);
-    Release(EntMark);
-    Release(EntDim);
-    Release(EntBlk);
-    Release(EntSld2);
-    Release(EntSld3);
-    Release(EntSld4);
-    Release(EntSldC);
-    Release(EntSldE);
-    Release(EntSldO);
-    Release(EntSldG);
+    ForEachList(*this, [](auto, auto& list, int) { Release(list); });  // counts stay as they were
     Release(t_Mem);
     Release(t_PLine);
 }

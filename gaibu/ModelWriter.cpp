@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
-#include "gaibu/ModelDetail.h"
+#include "gaibu/EntityKinds.h"
 #include "gaibu/Rules.h"
 #include "util/MyFunc.h"
 
@@ -15,18 +16,14 @@ namespace {
 
 constexpr int kEscapeEvery = 100;  // the Escape key is polled before every hundredth entity
 
-// Position pos of EntNo names an existing entity of its kind (a stale or corrupt entry does not).
-bool EntAt(const TJGdata& jg, int pos) {
-    if (pos < 0 || static_cast<std::size_t>(pos) >= rules::Used(jg.EntN, jg.EntNo)) return false;
-    const TJwwEntNo& entry = jg.EntNo[static_cast<std::size_t>(pos)];
-    return detail::WithEntList(jg, entry.yn, false,
-                               [&](const auto& list, int count) { return rules::Holds(entry.no, count, list); });
-}
-
 // The line at position pos of EntNo, or nullptr when that position holds no line.
 const TJwwEntLine* EntLineAt(const TJGdata& jg, int pos) {
-    if (!EntAt(jg, pos) || jg.EntNo[static_cast<std::size_t>(pos)].yn != kKindLine) return nullptr;
-    return &jg.EntLine[static_cast<std::size_t>(jg.EntNo[static_cast<std::size_t>(pos)].no)];
+    if (pos < 0 || static_cast<std::size_t>(pos) >= rules::Used(jg.EntN, jg.EntNo)) return nullptr;
+    const TJwwEntNo& entry = jg.EntNo[static_cast<std::size_t>(pos)];
+    if (entry.yn != kKindLine) return nullptr;
+    const auto lines = Used<kKindLine>(jg);
+    return entry.no >= 0 && static_cast<std::size_t>(entry.no) < lines.size() ? &lines[static_cast<std::size_t>(entry.no)]
+                                                                              : nullptr;
 }
 
 struct CurveLine {
@@ -52,10 +49,8 @@ std::vector<CurveLine> GroupByCurve(const std::vector<CurveLine>& lines, int max
     return sorted;
 }
 
-}  // namespace
-
 // The eight overrides of S_EntAll and S_EntAllp by name, and how each applies to an entity.
-struct TJGdata::Overrides {
+struct Overrides {
     int lgrp;      // a1: layer group; outside 0..15 keeps the entity's own
     int lay;       // a2: layer; outside 0..15 keeps the entity's own
     int col;       // a3: line colour, point colour, or the solid colour choice; -1 keeps
@@ -109,52 +104,76 @@ struct TJGdata::Overrides {
         }
     }
 
-    // The writer of the entity at position pos; blocks and unknown kinds write nothing.
-    void One(TJGdata& jg, int pos) const {
-        if (!EntAt(jg, pos)) return;
-        const TJwwEntNo& entry = jg.EntNo[static_cast<std::size_t>(pos)];
-        const int i = entry.no;
-        switch (entry.yn) {
-            case kKindLine: return jg.S_EntLine(i, *this);
-            case kKindCircle: return jg.S_EntCirc(i, *this);
-            case kKindArc: return jg.S_EntArc(i, *this);
-            case kKindText: return jg.S_EntText(i, *this);
-            case kKindPoint: return jg.S_EntPnt(i, *this);
-            case kKindMark: return jg.S_EntMark(i, *this);
-            case kKindDim: return jg.S_EntDim(i, *this);
-            case kKindSolid2: return jg.S_EntSld2(i, *this);
-            case kKindSolid3: return jg.S_EntSld3(i, *this);
-            case kKindSolid4: return jg.S_EntSld4(i, *this);
-            case kKindSolidC: return jg.S_EntSldC(i, *this);
-            case kKindSolidE: return jg.S_EntSldE(i, *this);
-            case kKindSolidO: return jg.S_EntSldO(i, *this);
-            case kKindSolidG: return jg.S_EntSldG(i, *this);
-            default: return;  // blocks are not written
+};
+
+// The whole-model writer over jg: each entity as attribute and entity commands, one handler per kind.
+class ModelWriter {
+public:
+    ModelWriter(TJGdata& jg, const Overrides& o) : jg_(jg), o_(o) {}
+
+    void All();                // S_EntAll
+    void AllPolylinesLast();  // S_EntAllp
+
+    void operator()(KindRowOf<kKindLine>, const TJwwEntLine& e) const;
+    void operator()(KindRowOf<kKindCircle>, const TJwwEntCircle& e) const;
+    void operator()(KindRowOf<kKindArc>, const TJwwEntArc& e) const;
+    void operator()(KindRowOf<kKindText>, const TJwwEntText& e) const;
+    void operator()(KindRowOf<kKindPoint>, const TJwwEntPnt& e) const;
+    void operator()(KindRowOf<kKindMark>, const TJwwEntMark& e) const;
+    void operator()(KindRowOf<kKindDim>, const TJwwEntDim& e) const;
+    void operator()(KindRowOf<kKindBlock>, const TJwwEntBlk&) const {}  // blocks are not written
+    void operator()(KindRowOf<kKindSolid2>, const TJwwEntSld2& e) const;
+    void operator()(KindRowOf<kKindSolid3>, const TJwwEntSld3& e) const;
+    void operator()(KindRowOf<kKindSolid4>, const TJwwEntSld4& e) const;
+    void operator()(KindRowOf<kKindSolidC>, const TJwwEntSldC& e) const;
+    void operator()(KindRowOf<kKindSolidE>, const TJwwEntSldC& e) const;
+    void operator()(KindRowOf<kKindSolidO>, const TJwwEntSldD& e) const;
+    void operator()(KindRowOf<kKindSolidG>, const TJwwEntSldD& e) const;
+
+private:
+    // The writer of the entity at position pos of EntNo; a stale entry writes nothing.
+    void One(int pos) const {
+        if (pos >= 0 && static_cast<std::size_t>(pos) < rules::Used(jg_.EntN, jg_.EntNo)) {
+            VisitEntity(std::as_const(jg_), jg_.EntNo[static_cast<std::size_t>(pos)], *this);
         }
     }
+    // Line i of a polyline. next: position of the polyline's next line, or -1; openCrv: the curve
+    // open in the queue, 0 for none.
+    void LineOfPolyline(int i, int next, int& openCrv) const;
+
+    TJGdata& jg_;
+    Overrides o_;
 };
+
+}  // namespace
 
 // ---- whole-model writer
 
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
-    const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-    if (Zusun) SendMem(u"bz");
-    const int n = static_cast<int>(rules::Used(EntN, EntNo));
-    for (int i = 0; i < n; ++i) {
-        if (i % kEscapeEvery == 0 && MyFunc::EscPressed()) {
-            StopJwwGaibu();
-            break;
-        }
-        o.One(*this, i);
-    }
-    S_LGrp(CurLGrp);  // back to the host's current layer group and layer
-    S_Lay(CurLay);
+    ModelWriter(*this, Overrides{a1, a2, a3, a4, a5, a6, a7, a8}).All();
 }
 
 void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
-    const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-    if (Zusun) SendMem(u"bz");
-    const int n = static_cast<int>(rules::Used(EntN, EntNo));
+    ModelWriter(*this, Overrides{a1, a2, a3, a4, a5, a6, a7, a8}).AllPolylinesLast();
+}
+
+void ModelWriter::All() {
+    if (jg_.Zusun) jg_.SendMem(u"bz");
+    const int n = static_cast<int>(rules::Used(jg_.EntN, jg_.EntNo));
+    for (int i = 0; i < n; ++i) {
+        if (i % kEscapeEvery == 0 && MyFunc::EscPressed()) {
+            jg_.StopJwwGaibu();
+            break;
+        }
+        One(i);
+    }
+    jg_.S_LGrp(jg_.CurLGrp);  // back to the host's current layer group and layer
+    jg_.S_Lay(jg_.CurLay);
+}
+
+void ModelWriter::AllPolylinesLast() {
+    if (jg_.Zusun) jg_.SendMem(u"bz");
+    const int n = static_cast<int>(rules::Used(jg_.EntN, jg_.EntNo));
     bool stopped = false;
     int openCrv = 0;
     int maxCrv = 0;
@@ -166,11 +185,11 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
             stopped = true;
             break;
         }
-        const TJwwEntLine* line = EntLineAt(*this, i);
+        const TJwwEntLine* line = EntLineAt(jg_, i);
         if (line == nullptr) {
-            o.One(*this, i);
+            One(i);
         } else if (line->CrvNo <= 0) {
-            S_EntLineP(EntNo[i].no, -1, openCrv, o);
+            LineOfPolyline(jg_.EntNo[i].no, -1, openCrv);
         } else {
             maxCrv = std::max(maxCrv, line->CrvNo);
             curveLines.push_back(CurveLine{line->CrvNo, i});
@@ -190,153 +209,139 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
             openCrv = 0;
             for (; k < sorted.size() && sorted[k].crv == c; ++k) {
                 const bool more = k + 1 < sorted.size() && sorted[k + 1].crv == c;
-                S_EntLineP(EntNo[sorted[k].pos].no, more ? sorted[k + 1].pos : -1, openCrv, o);
+                LineOfPolyline(jg_.EntNo[sorted[k].pos].no, more ? sorted[k + 1].pos : -1, openCrv);
             }
         }
     }
 
-    if (stopped) StopJwwGaibu();
-    S_LGrp(CurLGrp);
-    S_Lay(CurLay);
+    if (stopped) jg_.StopJwwGaibu();
+    jg_.S_LGrp(jg_.CurLGrp);
+    jg_.S_Lay(jg_.CurLay);
 }
 
 // ---- the per-kind writers
 
-void TJGdata::S_EntLine(int i, const Overrides& o) {
-    const TJwwEntLine& e = EntLine[i];
-    o.Layer(*this, e.att);
-    o.Pen(*this, e.att);
-    S_Attr(e.att.Attr);
-    S_Line(e.x1, e.y1, e.x2, e.y2);
+void ModelWriter::operator()(KindRowOf<kKindLine>, const TJwwEntLine& e) const {
+    o_.Layer(jg_, e.att);
+    o_.Pen(jg_, e.att);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Line(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdata::S_EntLineP(int i, int next, int& openCrv, const Overrides& o) {
-    const TJwwEntLine& e = EntLine[i];
-    o.Layer(*this, e.att);
-    o.Pen(*this, e.att);
+void ModelWriter::LineOfPolyline(int i, int next, int& openCrv) const {
+    const TJwwEntLine& e = jg_.EntLine[i];
+    o_.Layer(jg_, e.att);
+    o_.Pen(jg_, e.att);
     if (e.CrvNo > 0 && e.CrvNo != openCrv) {
-        S_PLineStart();
+        jg_.S_PLineStart();
         openCrv = e.CrvNo;
     }
-    S_Attr(e.att.Attr);
-    S_Line(e.x1, e.y1, e.x2, e.y2);
-    const TJwwEntLine* following = next >= 0 ? EntLineAt(*this, next) : nullptr;
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Line(e.x1, e.y1, e.x2, e.y2);
+    const TJwwEntLine* following = next >= 0 ? EntLineAt(jg_, next) : nullptr;
     if (following != nullptr && openCrv > 0 && following->CrvNo == openCrv) return;  // the curve goes on
-    if (openCrv > 0) S_PLineEnd();
+    if (openCrv > 0) jg_.S_PLineEnd();
     openCrv = 0;
 }
 
-void TJGdata::S_EntCirc(int i, const Overrides& o) {
-    const TJwwEntCircle& e = EntCirc[i];
-    o.Layer(*this, e.att);
-    o.Pen(*this, e.att);
-    S_Attr(e.att.Attr);
-    S_Circle(e.cx, e.cy, e.cr);
+void ModelWriter::operator()(KindRowOf<kKindCircle>, const TJwwEntCircle& e) const {
+    o_.Layer(jg_, e.att);
+    o_.Pen(jg_, e.att);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Circle(e.cx, e.cy, e.cr);
 }
 
-void TJGdata::S_EntArc(int i, const Overrides& o) {
-    const TJwwEntArc& e = EntArc[i];
-    o.Layer(*this, e.att);
-    o.Pen(*this, e.att);
-    S_Attr(e.att.Attr);
-    S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+void ModelWriter::operator()(KindRowOf<kKindArc>, const TJwwEntArc& e) const {
+    o_.Layer(jg_, e.att);
+    o_.Pen(jg_, e.att);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
 }
 
-void TJGdata::S_EntText(int i, const Overrides& o) {
-    const TJwwEntText& e = EntText[i];
-    o.Layer(*this, e.att);
-    o.TextType(*this, e);
-    S_Mbs(o.TextCode(e.cc));
-    S_Font(e.fo);
-    S_Attr(e.att.Attr);
-    S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+void ModelWriter::operator()(KindRowOf<kKindText>, const TJwwEntText& e) const {
+    o_.Layer(jg_, e.att);
+    o_.TextType(jg_, e);
+    jg_.S_Mbs(o_.TextCode(e.cc));
+    jg_.S_Font(e.fo);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
 
-void TJGdata::S_EntPnt(int i, const Overrides& o) {
-    const TJwwEntPnt& e = EntPnt[i];
-    o.Layer(*this, e.att);
-    S_PCol(o.Col(e.att.Col), 0);
-    S_Wid(o.Wid(e.att.Wid));
-    S_Attr(e.att.Attr);
-    S_Ten(e.px, e.py);
+void ModelWriter::operator()(KindRowOf<kKindPoint>, const TJwwEntPnt& e) const {
+    o_.Layer(jg_, e.att);
+    jg_.S_PCol(o_.Col(e.att.Col), 0);
+    jg_.S_Wid(o_.Wid(e.att.Wid));
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Ten(e.px, e.py);
 }
 
-void TJGdata::S_EntMark(int i, const Overrides& o) {
-    const TJwwEntMark& e = EntMark[i];
-    o.Layer(*this, e.att);
-    S_PCol(o.Col(e.att.Col), 0);
-    S_Wid(o.Wid(e.att.Wid));
-    S_Attr(e.att.Attr);
-    S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+void ModelWriter::operator()(KindRowOf<kKindMark>, const TJwwEntMark& e) const {
+    o_.Layer(jg_, e.att);
+    jg_.S_PCol(o_.Col(e.att.Col), 0);
+    jg_.S_Wid(o_.Wid(e.att.Wid));
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
 }
 
-void TJGdata::S_EntDim(int i, const Overrides& o) {
-    const TJwwEntDim& e = EntDim[i];
-    o.Layer(*this, e.att);
-    o.Pen(*this, e.lin.att);
-    o.TextType(*this, e.txt);
-    S_Mbs(o.TextCode(e.txt.cc));
-    S_Font(e.txt.fo);
-    S_Attr(e.att.Attr);
-    S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+void ModelWriter::operator()(KindRowOf<kKindDim>, const TJwwEntDim& e) const {
+    o_.Layer(jg_, e.att);
+    o_.Pen(jg_, e.lin.att);
+    o_.TextType(jg_, e.txt);
+    jg_.S_Mbs(o_.TextCode(e.txt.cc));
+    jg_.S_Font(e.txt.fo);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 
-void TJGdata::S_EntSld2(int i, const Overrides& o) {
-    const TJwwEntSld2& e = EntSld2[i];
-    o.Layer(*this, e.att);
-    o.SolidColour(*this, e.att, e.Color);
-    S_Wid(o.Wid(e.att.Wid));
-    S_Attr(e.att.Attr);
-    S_Solid2(e.x1, e.y1, e.x2, e.y2);
+void ModelWriter::operator()(KindRowOf<kKindSolid2>, const TJwwEntSld2& e) const {
+    o_.Layer(jg_, e.att);
+    o_.SolidColour(jg_, e.att, e.Color);
+    jg_.S_Wid(o_.Wid(e.att.Wid));
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Solid2(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdata::S_EntSld3(int i, const Overrides& o) {
-    const TJwwEntSld3& e = EntSld3[i];
-    o.Layer(*this, e.att);
-    o.SolidColour(*this, e.att, e.Color);
-    S_Attr(e.att.Attr);
-    S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+void ModelWriter::operator()(KindRowOf<kKindSolid3>, const TJwwEntSld3& e) const {
+    o_.Layer(jg_, e.att);
+    o_.SolidColour(jg_, e.att, e.Color);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
 }
 
-void TJGdata::S_EntSld4(int i, const Overrides& o) {
-    const TJwwEntSld4& e = EntSld4[i];
-    o.Layer(*this, e.att);
-    o.SolidColour(*this, e.att, e.Color);
-    S_Attr(e.att.Attr);
-    S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+void ModelWriter::operator()(KindRowOf<kKindSolid4>, const TJwwEntSld4& e) const {
+    o_.Layer(jg_, e.att);
+    o_.SolidColour(jg_, e.att, e.Color);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
 }
 
-void TJGdata::S_EntSldC(int i, const Overrides& o) {
-    const TJwwEntSldC& e = EntSldC[i];
-    o.Layer(*this, e.att);
-    o.SolidColour(*this, e.att, e.Color);
-    S_Attr(e.att.Attr);
-    S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+void ModelWriter::operator()(KindRowOf<kKindSolidC>, const TJwwEntSldC& e) const {
+    o_.Layer(jg_, e.att);
+    o_.SolidColour(jg_, e.att, e.Color);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdata::S_EntSldE(int i, const Overrides& o) {
-    const TJwwEntSldC& e = EntSldE[i];
-    o.Layer(*this, e.att);
-    o.SolidColour(*this, e.att, e.Color);
-    S_Wid(o.Wid(e.att.Wid));
-    S_Attr(e.att.Attr);
-    S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+void ModelWriter::operator()(KindRowOf<kKindSolidE>, const TJwwEntSldC& e) const {
+    o_.Layer(jg_, e.att);
+    o_.SolidColour(jg_, e.att, e.Color);
+    jg_.S_Wid(o_.Wid(e.att.Wid));
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdata::S_EntSldO(int i, const Overrides& o) {
-    const TJwwEntSldD& e = EntSldO[i];
-    o.Layer(*this, e.att);
-    o.SolidColour(*this, e.att, e.Color);
-    S_Attr(e.att.Attr);
-    S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+void ModelWriter::operator()(KindRowOf<kKindSolidO>, const TJwwEntSldD& e) const {
+    o_.Layer(jg_, e.att);
+    o_.SolidColour(jg_, e.att, e.Color);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
 }
 
-void TJGdata::S_EntSldG(int i, const Overrides& o) {
-    const TJwwEntSldD& e = EntSldG[i];
-    o.Layer(*this, e.att);
-    o.SolidColour(*this, e.att, e.Color);
-    S_Attr(e.att.Attr);
-    S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+void ModelWriter::operator()(KindRowOf<kKindSolidG>, const TJwwEntSldD& e) const {
+    o_.Layer(jg_, e.att);
+    o_.SolidColour(jg_, e.att, e.Color);
+    jg_.S_Attr(e.att.Attr);
+    jg_.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
 }
 
 }  // namespace JwwGaibu

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gaibu/FileStatus.h"
-#include "gaibu/ModelDetail.h"
+#include "gaibu/detail/ModelDetail.h"
 #include "gaibu/Rules.h"
 #include "gaibu/Tokenizer.h"
 #include "platform/Files.h"
@@ -58,20 +58,23 @@ int Find(u16string_view t0, u16string_view code) {
 
 }  // namespace
 
+namespace detail {
+
 // The reader's steps, one for each kind of record, and one line's tokens, kept from line to
-// line while a file is read.
-struct TJGdata::Reading {
+// line while a file is read into the model jg.
+class Reader {
+public:
     TJGdata& jg;
     TokenLine tokens;
     std::uint64_t fileBytes = 0;  // the file's size, 0 when not known
     std::uint64_t bytesRead = 0;  // about as many bytes as the lines so far took
 
-    // A new entity by the model's growth rule, with room reserved ahead (ReserveAhead).
-    template <class T>
-    T& Add(int kind, std::vector<T>& list, int& count) {
+    // A new entity of kind K by the model's growth rule, with room reserved ahead (ReserveAhead).
+    template <EntKind K>
+    auto& Add() {
         ReserveAhead(jg.EntNo, jg.EntN);
-        ReserveAhead(list, count);
-        return jg.AddEnt(kind, list, count);
+        ReserveAhead(KindRowOf<K>::ListOf(jg), KindRowOf<K>::CountOf(jg));
+        return jg.AddEnt<K>();
     }
 
     // When the next entry makes list grow, room for the rest of the file at the rate seen so far,
@@ -97,6 +100,8 @@ struct TJGdata::Reading {
         }
     }
 
+    platform::ReadStatus Read(const std::u16string& fn);  // the whole file, line by line
+    void ReadLine(std::u16string_view line);              // one line of the host's file
     bool ReadRecord(const TokenLine& t);  // every record but "file=" and bare lines; false if none took it
     bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
     void ReadLayerName(const TokenLine& t, bool group);  // "lgn", "lyn"
@@ -115,26 +120,23 @@ struct TJGdata::Reading {
     void EndEntity();  // attribute bits and picked point apply to one entity; grouping closes
 };
 
-bool TJGdata::OpenTempFile(const std::u16string& fn) {
-    MojiCode = false;
+platform::ReadStatus Reader::Read(const std::u16string& fn) {
+    jg.MojiCode = false;
     // Each line is read as it is decoded, so the decoded text is never held whole.
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
-    Reading reading{*this, {}};
-    reading.fileBytes = platform::FileSizeHint(fn);
+    fileBytes = platform::FileSizeHint(fn);
     // memory running out here, in a line's record too, comes back as the read's status
     const platform::ReadStatus status =
-        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadTempLine(line, reading); });
+        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadLine(line); });
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
     // byte should not cost the user the whole selection.
-    lastRead_ = ReadStatusOf(status);
-    if (lastRead_ != TReadStatus::Ok) return false;
-    MojiCode = encoding == platform::TextEncoding::Utf8;
-    return false;
+    if (ReadStatusOf(status) == TReadStatus::Ok) jg.MojiCode = encoding == platform::TextEncoding::Utf8;
+    return status;
 }
 
-void TJGdata::ReadTempLine(u16string_view line, Reading& r) {
-    r.bytesRead += line.size() + 2;  // CR LF, as the host writes
-    TokenLine& t = r.tokens;
+void Reader::ReadLine(u16string_view line) {
+    bytesRead += line.size() + 2;  // CR LF, as the host writes
+    TokenLine& t = tokens;
     Tokenize(line, t);
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
@@ -142,18 +144,18 @@ void TJGdata::ReadTempLine(u16string_view line, Reading& r) {
     // straight to the last rule
     const char16_t first = t0[0];
     if (t.count == 4 && (static_cast<unsigned>(first) - u'0' <= 9u || first == u'-' || first == u'.' || first == u'+')) {
-        r.ReadBareLine(t);
+        ReadBareLine(t);
         return;
     }
     // an equals sign makes the rest of the line one token, so "file=" can only be in a lone t0
     if (t.count == 1 && t0.size() >= 5 && t0.find(u"file=") != u16string_view::npos) {
-        ZumenFile.assign(t0.substr(5));
+        jg.ZumenFile.assign(t0.substr(5));
         return;
     }
-    if (!r.ReadRecord(t) && t.count == 4) r.ReadBareLine(t);  // the last rule takes any four tokens
+    if (!ReadRecord(t) && t.count == 4) ReadBareLine(t);  // the last rule takes any four tokens
 }
 
-bool TJGdata::Reading::ReadRecord(const TokenLine& t) {
+bool Reader::ReadRecord(const TokenLine& t) {
     const u16string_view t0 = t[0];
     const std::size_t size = t0.size();
     const char16_t third = size > 2 ? t0[2] : u'\0';
@@ -247,7 +249,7 @@ bool TJGdata::Reading::ReadRecord(const TokenLine& t) {
     }
 }
 
-bool TJGdata::Reading::ReadHeader(const TokenLine& t) {
+bool Reader::ReadHeader(const TokenLine& t) {
     constexpr int kTypes = rules::kTextTypes;
     const u16string_view t0 = t[0];
     const int n = t.count;
@@ -281,7 +283,7 @@ bool TJGdata::Reading::ReadHeader(const TokenLine& t) {
     return true;
 }
 
-void TJGdata::Reading::ReadLayerName(const TokenLine& t, bool group) {
+void Reader::ReadLayerName(const TokenLine& t, bool group) {
     std::u16string name(t[0].substr(3));
     for (int k = 1; k < t.count; ++k) {
         name += u' ';
@@ -297,7 +299,7 @@ void TJGdata::Reading::ReadLayerName(const TokenLine& t, bool group) {
     }
 }
 
-void TJGdata::Reading::ReadLayerGroup(const TokenLine& t) {
+void Reader::ReadLayerGroup(const TokenLine& t) {
     const int v = HexDigitAt2(t[0]);
     if (jg.w_FlgLGrp) {
         jg.CurLGrp = v;
@@ -310,7 +312,7 @@ void TJGdata::Reading::ReadLayerGroup(const TokenLine& t) {
     jg.w_CrvFl = false;
 }
 
-void TJGdata::Reading::ReadLayer(const TokenLine& t) {
+void Reader::ReadLayer(const TokenLine& t) {
     const int v = HexDigitAt2(t[0]);
     if (jg.w_FlgLay) {
         jg.CurLay = v;
@@ -325,7 +327,7 @@ void TJGdata::Reading::ReadLayer(const TokenLine& t) {
     jg.w_CrvFl = false;
 }
 
-void TJGdata::Reading::ReadPen(const TokenLine& t) {
+void Reader::ReadPen(const TokenLine& t) {
     const u16string_view t0 = t[0];
     const int v = StrToI(t0.substr(2));
     switch (t0[1]) {
@@ -356,7 +358,7 @@ void TJGdata::Reading::ReadPen(const TokenLine& t) {
     jg.w_CrvFl = false;
 }
 
-void TJGdata::Reading::ReadTextType(const TokenLine& t) {
+void Reader::ReadTextType(const TokenLine& t) {
     const int v = StrToI(t[0].substr(2));
     const bool freeSize = v == 0 && t.count >= 5;
     if (jg.w_FlgMjs) {
@@ -379,7 +381,7 @@ void TJGdata::Reading::ReadTextType(const TokenLine& t) {
     jg.w_CrvFl = false;
 }
 
-void TJGdata::Reading::ReadIndicatedPoint(const TokenLine& t) {
+void Reader::ReadIndicatedPoint(const TokenLine& t) {
     const u16string_view t0 = t[0];
     u16string_view number = t0.substr(2);
     int sta = 0;
@@ -402,7 +404,7 @@ void TJGdata::Reading::ReadIndicatedPoint(const TokenLine& t) {
     rules::CountUp(jg.IPointN);
 }
 
-void TJGdata::Reading::ReadPickedPoint(u16string_view t0) {
+void Reader::ReadPickedPoint(u16string_view t0) {
     std::size_t length = t0.size();
     for (u16string_view code : {u16string_view(u"ln"), u16string_view(u"ci"), u16string_view(u"ch")}) {
         const int p = Find(t0, code);
@@ -411,24 +413,24 @@ void TJGdata::Reading::ReadPickedPoint(u16string_view t0) {
     jg.w_IPNo = StrToI(t0.substr(3, length));
 }
 
-void TJGdata::Reading::EndEntity() {
+void Reader::EndEntity() {
     jg.w_Attr = 0;
     jg.w_IPNo = 0;
     jg.w_CrvFl = false;
     jg.w_DimFl = false;
 }
 
-bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
+bool Reader::ReadEntity(const TokenLine& t) {
     const u16string_view t0 = t[0];
     const int n = t.count;
     if (t0.size() != 2) return false;  // every entity code has two characters
     if (t0 == u"ci" && n == 4) {
-        TJwwEntCircle& e = Add(kKindCircle, jg.EntCirc, jg.EntCircN);
+        TJwwEntCircle& e = Add<kKindCircle>();
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
     } else if (t0 == u"ci" && n >= 8) {
-        TJwwEntArc& e = Add(kKindArc, jg.EntArc, jg.EntArcN);
+        TJwwEntArc& e = Add<kKindArc>();
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
         e.cr = StrToD(t[3]);
@@ -446,12 +448,12 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         }
         return true;
     } else if (t0 == u"pt" && n == 3) {
-        TJwwEntPnt& e = Add(kKindPoint, jg.EntPnt, jg.EntPntN);
+        TJwwEntPnt& e = Add<kKindPoint>();
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.att.Col = jg.w_PtCol;
     } else if (t0 == u"pt" && n >= 6) {
-        TJwwEntMark& e = Add(kKindMark, jg.EntMark, jg.EntMarkN);
+        TJwwEntMark& e = Add<kKindMark>();
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.bai = StrToD(t[3]);
@@ -459,7 +461,7 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         e.cod = StrToI(t[5]);
         e.att.Col = jg.w_PtCol;
     } else if (t0 == u"BL" && n >= 4) {
-        TJwwEntBlk& e = Add(kKindBlock, jg.EntBlk, jg.EntBlkN);
+        TJwwEntBlk& e = Add<kKindBlock>();
         e.px = StrToD(t[1]);
         e.py = StrToD(t[2]);
         e.nam.assign(t[3]);
@@ -467,8 +469,8 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         ReadSolid(t);
         return true;
     } else if (n >= 9 && (t0 == u"sc" || t0 == u"se")) {
-        TJwwEntSldC& e = t0 == u"sc" ? Add(kKindSolidC, jg.EntSldC, jg.EntSldCN)
-                                     : Add(kKindSolidE, jg.EntSldE, jg.EntSldEN);
+        TJwwEntSldC& e = t0 == u"sc" ? Add<kKindSolidC>()
+                                     : Add<kKindSolidE>();
         e.Color = jg.w_SlCol;
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
@@ -479,8 +481,8 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
         e.da = StrToD(t[7]);
         e.fl = StrToI(t[8]);
     } else if (n >= 9 && (t0 == u"so" || t0 == u"sg")) {
-        TJwwEntSldD& e = t0 == u"so" ? Add(kKindSolidO, jg.EntSldO, jg.EntSldON)
-                                     : Add(kKindSolidG, jg.EntSldG, jg.EntSldGN);
+        TJwwEntSldD& e = t0 == u"so" ? Add<kKindSolidO>()
+                                     : Add<kKindSolidG>();
         e.Color = jg.w_SlCol;
         e.cx = StrToD(t[1]);
         e.cy = StrToD(t[2]);
@@ -497,7 +499,7 @@ bool TJGdata::Reading::ReadEntity(const TokenLine& t) {
     return true;
 }
 
-void TJGdata::Reading::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
+void Reader::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
     e.no = kind;
     jg.SetEntTextType(e);
     e.x1 = StrToD(t[1]);
@@ -508,13 +510,13 @@ void TJGdata::Reading::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
     e.st.assign(t[5]);
 }
 
-void TJGdata::Reading::ReadText(int kind, const TokenLine& t) {
-    FillText(Add(kKindText, jg.EntText, jg.EntTextN), kind, t);
+void Reader::ReadText(int kind, const TokenLine& t) {
+    FillText(Add<kKindText>(), kind, t);
     EndEntity();
 }
 
-void TJGdata::Reading::ReadDimension(const TokenLine& t) {
-    TJwwEntDim& d = Add(kKindDim, jg.EntDim, jg.EntDimN);
+void Reader::ReadDimension(const TokenLine& t) {
+    TJwwEntDim& d = Add<kKindDim>();
     d.lin = jg.EntSunLine;
     d.lin.CrvNo = 0;
     jg.GetEntAttr(d.txt.att);
@@ -522,13 +524,13 @@ void TJGdata::Reading::ReadDimension(const TokenLine& t) {
     EndEntity();
 }
 
-void TJGdata::Reading::ReadBareLine(const TokenLine& t) {
+void Reader::ReadBareLine(const TokenLine& t) {
     TJwwEntLine* line = &jg.EntSunLine;  // the line of an open dimension waits for its text
     if (jg.w_DimFl) {
         jg.GetEntAttr(jg.EntSunLine.att);
         jg.EntSunLine.CrvNo = 0;
     } else {
-        line = &Add(kKindLine, jg.EntLine, jg.EntLineN);
+        line = &Add<kKindLine>();
         line->CrvNo = jg.w_CrvFl ? jg.w_CrvNo : 0;
     }
     line->x1 = StrToD(t[0]);
@@ -539,7 +541,7 @@ void TJGdata::Reading::ReadBareLine(const TokenLine& t) {
     jg.w_IPNo = 0;
 }
 
-void TJGdata::Reading::ReadSolid(const TokenLine& t) {
+void Reader::ReadSolid(const TokenLine& t) {
     double p[8] = {};
     const int values = t.count >= 9 ? 8 : t.count - 1;
     for (int k = 0; k < values; ++k) p[k] = StrToD(t[k + 1]);
@@ -547,12 +549,12 @@ void TJGdata::Reading::ReadSolid(const TokenLine& t) {
     const auto y = [&p](int point) { return p[2 * (point - 1) + 1]; };
     const auto same = [&](int a, int b) { return rules::SamePoint1e12(x(a), y(a), x(b), y(b)); };
     const auto solid2 = [&](int a, int b) {
-        TJwwEntSld2& e = Add(kKindSolid2, jg.EntSld2, jg.EntSld2N);
+        TJwwEntSld2& e = Add<kKindSolid2>();
         e.Color = jg.w_SlCol;
         e.x1 = x(a), e.y1 = y(a), e.x2 = x(b), e.y2 = y(b);
     };
     const auto solid3 = [&](int a, int b, int c) {
-        TJwwEntSld3& e = Add(kKindSolid3, jg.EntSld3, jg.EntSld3N);
+        TJwwEntSld3& e = Add<kKindSolid3>();
         e.Color = jg.w_SlCol;
         e.x1 = x(a), e.y1 = y(a), e.x2 = x(b), e.y2 = y(b), e.x3 = x(c), e.y3 = y(c);
     };
@@ -579,12 +581,20 @@ void TJGdata::Reading::ReadSolid(const TokenLine& t) {
     } else if (same(2, 1)) {
         solid3(1, 3, 4);
     } else {
-        TJwwEntSld4& e = Add(kKindSolid4, jg.EntSld4, jg.EntSld4N);
+        TJwwEntSld4& e = Add<kKindSolid4>();
         e.Color = jg.w_SlCol;
         e.x1 = x(1), e.y1 = y(1), e.x2 = x(2), e.y2 = y(2);
         e.x3 = x(3), e.y3 = y(3), e.x4 = x(4), e.y4 = y(4);
     }
     EndEntity();
+}
+
+}  // namespace detail
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+    detail::Reader reader{*this, {}};
+    lastRead_ = ReadStatusOf(reader.Read(fn));
+    return false;
 }
 
 }  // namespace JwwGaibu

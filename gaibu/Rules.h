@@ -207,7 +207,7 @@ inline bool IsTriangle(double x1, double y1, double x2, double y2, double x3, do
 // so that a count set by hand never reaches before the start or past the end.
 template <class T>
 std::size_t Used(int count, const std::vector<T>& list) {
-    return count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), list.size());
+    return UsedEntries(list, count).size();
 }
 
 // Entry no is one of the entries the count names.

@@ -8,7 +8,7 @@
 
 #include "gaibu/FileStatus.h"
 #include "gaibu/Rules.h"
-#include "gaibu/WriterDetail.h"
+#include "gaibu/detail/WriterDetail.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "gaibu/Rules.h"
-#include "gaibu/WriterDetail.h"
+#include "gaibu/detail/WriterDetail.h"
 #include "util/MyFunc.h"
 
 namespace JwwGaibu {
 
 namespace {
 
+using detail::kKindHead;
 using detail::NumberLine;
 using rules::NotPositive1e10;
 using rules::SamePoint1e10;
@@ -26,7 +27,7 @@ std::u16string_view TextCode(int no) { return rules::kTextCodes[rules::TextKind(
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (SamePoint1e10(x1, y1, x2, y2)) return;
-    SendLine(NumberLine(u"", {x1, y1, x2, y2}));
+    SendLine(NumberLine(kKindHead<kKindLine>, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_PLineStart() {
@@ -67,21 +68,21 @@ void TJGdata::S_PLine() {
 // ---- points, marks, circles and arcs
 
 void TJGdata::S_Ten(double x, double y) {
-    SendLine(NumberLine(u"pt ", {x, y}));
+    SendLine(NumberLine(kKindHead<kKindPoint>, {x, y}));
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
-    SendLine(NumberLine(u"pt ", {x, y, rules::MarkScale(bai), ang}, rules::MarkCode(cod)));
+    SendLine(NumberLine(kKindHead<kKindMark>, {x, y, rules::MarkScale(bai), ang}, rules::MarkCode(cod)));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (NotPositive1e10(r)) return;
-    SendLine(NumberLine(u"ci ", {x, y, r}));
+    SendLine(NumberLine(kKindHead<kKindCircle>, {x, y, r}));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     if (rules::NoDisc1e10(r, h)) return;
-    SendLine(NumberLine(u"ci ", {x, y, r, sa, ea, h, ka}));
+    SendLine(NumberLine(kKindHead<kKindArc>, {x, y, r, sa, ea, h, ka}));
 }
 
 // ---- texts and dimensions
@@ -104,7 +105,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         text = measured;
     }
     SendLine(u"msg");
-    SendLine(NumberLine(u"", {lx1, ly1, lx2, ly2}));
+    SendLine(NumberLine(kKindHead<kKindLine>, {lx1, ly1, lx2, ly2}));
     detail::TextCommand(line_, rules::kTextCodes[rules::kDimensionTextKind], tx1, ty1, tx2, ty2, text);
     SendMem(line_);
 }
@@ -113,12 +114,12 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     if (SamePoint1e10(x1, y1, x2, y2)) return;
-    SendLine(NumberLine(u"sl ", {x1, y1, x2, y2}));
+    SendLine(NumberLine(kKindHead<kKindSolid2>, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (!rules::IsTriangle(x1, y1, x2, y2, x3, y3)) return;
-    SendLine(NumberLine(u"sl ", {x1, y1, x2, y2, x3, y3}));
+    SendLine(NumberLine(kKindHead<kKindSolid3>, {x1, y1, x2, y2, x3, y3}));
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -131,29 +132,29 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
         const int a = r.tri[0], b = r.tri[1], c = r.tri[2];
         return S_Solid3(x[a], y[a], x[b], y[b], x[c], y[c]);
     }
-    SendLine(NumberLine(u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4}));
+    SendLine(NumberLine(kKindHead<kKindSolid4>, {x1, y1, x2, y2, x3, y3, x4, y4}));
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int cod) {
     if (rules::NoDisc1e10(r, h)) return;
     if (!rules::IsCircularSolidCode(cod)) return;
-    SendLine(NumberLine(u"sc ", {x, y, r, h, ka, sa, da}, cod));
+    SendLine(NumberLine(kKindHead<kKindSolidC>, {x, y, r, h, ka, sa, da}, cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int cod) {
     if (rules::NoDisc1e10(r, h)) return;
     if (!rules::IsEllipticSolidCode(cod)) return;
-    SendLine(NumberLine(u"se ", {x, y, r, h, ka, sa, da}, cod));
+    SendLine(NumberLine(kKindHead<kKindSolidE>, {x, y, r, h, ka, sa, da}, cod));
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::BadRing1e10(r, h, ri)) return;
-    SendLine(NumberLine(u"so ", {x, y, r, h, ka, sa, da, ri}));
+    SendLine(NumberLine(kKindHead<kKindSolidO>, {x, y, r, h, ka, sa, da, ri}));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::BadRing1e10(r, h, ri)) return;
-    SendLine(NumberLine(u"sg ", {x, y, r, h, ka, sa, da, ri}));
+    SendLine(NumberLine(kKindHead<kKindSolidG>, {x, y, r, h, ka, sa, da, ri}));
 }
 
 }  // namespace JwwGaibu

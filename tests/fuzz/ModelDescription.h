@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaibu/JwwGaibu.h"
@@ -77,93 +78,77 @@ private:
     std::string out_;
 };
 
+// One describer per kind: what the commands carry of the entity, the curve number as given.
+struct Describer {
+    Description& d;
+    int crv;
+
+    void operator()(KindRowOf<kKindLine>, const TJwwEntLine& e) const {
+        d << "line";
+        d.Attr(e.att, true, true) << " crv" << crv << e.x1 << e.y1 << e.x2 << e.y2;
+    }
+    void operator()(KindRowOf<kKindCircle>, const TJwwEntCircle& e) const {
+        d << "circle";
+        d.Attr(e.att, true, true) << e.cx << e.cy << e.cr;
+    }
+    void operator()(KindRowOf<kKindArc>, const TJwwEntArc& e) const {
+        d << "arc";
+        d.Attr(e.att, true, true) << e.cx << e.cy << e.cr << e.sa << e.ea << e.he << e.ka;
+    }
+    void operator()(KindRowOf<kKindText>, const TJwwEntText& e) const {
+        d << "text";
+        d.Attr(e.att, false, false).Text(e);
+    }
+    void operator()(KindRowOf<kKindPoint>, const TJwwEntPnt& e) const {
+        d << "point";
+        d.Attr(e.att, false, true) << e.px << e.py;
+    }
+    void operator()(KindRowOf<kKindMark>, const TJwwEntMark& e) const {
+        d << "mark";
+        d.Attr(e.att, false, true) << e.px << e.py << e.bai << e.ang << e.cod;
+    }
+    void operator()(KindRowOf<kKindDim>, const TJwwEntDim& e) const {
+        d << "dim";
+        d.Attr(e.att, false, false) << " line";
+        d.Attr(e.lin.att, true, true) << e.lin.x1 << e.lin.y1 << e.lin.x2 << e.lin.y2 << " text";
+        d.Attr(e.txt.att, false, false).Text(e.txt);
+    }
+    void operator()(KindRowOf<kKindBlock>, const TJwwEntBlk&) const {  // never written
+        d << "kind" << static_cast<int>(kKindBlock);
+    }
+    void operator()(KindRowOf<kKindSolid2>, const TJwwEntSld2& e) const {
+        d << "sl2";
+        d.Attr(e.att, false, true).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2;
+    }
+    void operator()(KindRowOf<kKindSolid3>, const TJwwEntSld3& e) const {
+        d << "sl3";
+        d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2 << e.x3 << e.y3;
+    }
+    void operator()(KindRowOf<kKindSolid4>, const TJwwEntSld4& e) const {
+        d << "sl4";
+        d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2 << e.x3 << e.y3
+                                                                  << e.x4 << e.y4;
+    }
+    template <class Row>  // "sc", and "se", which carries a width
+    void operator()(Row, const TJwwEntSldC& e) const {
+        d << Code(Row::kCode).c_str();
+        d.Attr(e.att, false, Row::kKind == kKindSolidE).SolidColour(e.att, e.Color)
+            << e.cx << e.cy << e.cr << e.he << e.ka << e.sa << e.da << e.fl;
+    }
+    template <class Row>  // "so" and "sg"
+    void operator()(Row, const TJwwEntSldD& e) const {
+        d << Code(Row::kCode).c_str();
+        d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.cx << e.cy << e.cr << e.he << e.ka << e.sa
+                                                                  << e.da << e.ri;
+    }
+
+    static std::string Code(std::u16string_view code) { return std::string(code.begin(), code.end()); }
+};
+
 // What the commands carry of the entity at position pos; the curve number as given.
 inline std::string Describe(const TJGdata& jg, int pos, int crv, const DescriptionRules& rules = {}) {
-    const int i = jg.EntNo[pos].no;
     Description d(rules);
-    switch (jg.EntNo[pos].yn) {
-        case kKindLine: {
-            const TJwwEntLine& e = jg.EntLine[i];
-            d << "line";
-            d.Attr(e.att, true, true) << " crv" << crv << e.x1 << e.y1 << e.x2 << e.y2;
-            break;
-        }
-        case kKindCircle: {
-            const TJwwEntCircle& e = jg.EntCirc[i];
-            d << "circle";
-            d.Attr(e.att, true, true) << e.cx << e.cy << e.cr;
-            break;
-        }
-        case kKindArc: {
-            const TJwwEntArc& e = jg.EntArc[i];
-            d << "arc";
-            d.Attr(e.att, true, true) << e.cx << e.cy << e.cr << e.sa << e.ea << e.he << e.ka;
-            break;
-        }
-        case kKindText:
-            d << "text";
-            d.Attr(jg.EntText[i].att, false, false).Text(jg.EntText[i]);
-            break;
-        case kKindPoint: {
-            const TJwwEntPnt& e = jg.EntPnt[i];
-            d << "point";
-            d.Attr(e.att, false, true) << e.px << e.py;
-            break;
-        }
-        case kKindMark: {
-            const TJwwEntMark& e = jg.EntMark[i];
-            d << "mark";
-            d.Attr(e.att, false, true) << e.px << e.py << e.bai << e.ang << e.cod;
-            break;
-        }
-        case kKindDim: {
-            const TJwwEntDim& e = jg.EntDim[i];
-            d << "dim";
-            d.Attr(e.att, false, false) << " line";
-            d.Attr(e.lin.att, true, true) << e.lin.x1 << e.lin.y1 << e.lin.x2 << e.lin.y2 << " text";
-            d.Attr(e.txt.att, false, false).Text(e.txt);
-            break;
-        }
-        case kKindSolid2: {
-            const TJwwEntSld2& e = jg.EntSld2[i];
-            d << "sl2";
-            d.Attr(e.att, false, true).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2;
-            break;
-        }
-        case kKindSolid3: {
-            const TJwwEntSld3& e = jg.EntSld3[i];
-            d << "sl3";
-            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2 << e.x3
-                                                                      << e.y3;
-            break;
-        }
-        case kKindSolid4: {
-            const TJwwEntSld4& e = jg.EntSld4[i];
-            d << "sl4";
-            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.x1 << e.y1 << e.x2 << e.y2 << e.x3
-                                                                      << e.y3 << e.x4 << e.y4;
-            break;
-        }
-        case kKindSolidC:
-        case kKindSolidE: {
-            const bool e13 = jg.EntNo[pos].yn == kKindSolidE;
-            const TJwwEntSldC& e = e13 ? jg.EntSldE[i] : jg.EntSldC[i];
-            d << (e13 ? "se" : "sc");
-            d.Attr(e.att, false, e13).SolidColour(e.att, e.Color) << e.cx << e.cy << e.cr << e.he << e.ka << e.sa
-                                                                    << e.da << e.fl;
-            break;
-        }
-        case kKindSolidO:
-        case kKindSolidG: {
-            const bool g = jg.EntNo[pos].yn == kKindSolidG;
-            const TJwwEntSldD& e = g ? jg.EntSldG[i] : jg.EntSldO[i];
-            d << (g ? "sg" : "so");
-            d.Attr(e.att, false, false).SolidColour(e.att, e.Color) << e.cx << e.cy << e.cr << e.he << e.ka
-                                                                      << e.sa << e.da << e.ri;
-            break;
-        }
-        default: d << "kind" << jg.EntNo[pos].yn; break;
-    }
+    if (!VisitEntity(jg, jg.EntNo[pos], Describer{d, crv})) d << "kind" << jg.EntNo[pos].yn;
     return d.str();
 }
 

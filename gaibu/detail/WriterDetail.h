@@ -7,11 +7,29 @@
 #include <string>
 #include <string_view>
 
+#include "gaibu/EntityKinds.h"
 #include "util/MyFunc.h"
 
 namespace JwwGaibu::detail {
 
 inline bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// The head of a command of kind K: its record code and a blank, nothing for bare numbers.
+template <EntKind K>
+class KindHead {
+public:
+    constexpr KindHead() {
+        for (const char16_t c : KindRowOf<K>::kCode) units_[length_++] = c;
+        if (length_ > 0) units_[length_++] = u' ';
+    }
+    constexpr operator std::u16string_view() const { return {units_, length_}; }
+
+private:
+    char16_t units_[8] = {};
+    std::size_t length_ = 0;
+};
+template <EntKind K>
+inline constexpr KindHead<K> kKindHead{};
 
 // A command of a short head, up to eight numbers and an optional integer, built on the stack so
 // that it is copied once, into its line of the queue.
