@@ -5,8 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "gaibu/PenColours.h"
-#include "gaibu/Rules.h"
+#include "gaibu/Drawing.h"
 #include "util/MyFunc.h"
 
 namespace Preview {
@@ -42,7 +41,7 @@ int PenRgb(int col) {
 }
 
 int WidthStep(int wid) {
-    unsigned w = static_cast<unsigned>(std::clamp(wid, 0, JwwGaibu::rules::kMaxWidth)) + 1;
+    unsigned w = static_cast<unsigned>(std::clamp(wid, 0, JwwGaibu::kMaxLineWidth)) + 1;
     int step = -1;
     while (w != 0) {
         w >>= 1;
@@ -59,7 +58,8 @@ bool BackFor(const Ellipse& e, bool clockwise) { return clockwise == Countercloc
 
 template <class T>
 const T* Entry(const std::vector<T>& list, int count, int no) {
-    return JwwGaibu::rules::Holds(no, count, list) ? &list[static_cast<std::size_t>(no)] : nullptr;
+    return no >= 0 && static_cast<std::size_t>(no) < JwwGaibu::UsedEntries(count, list) ? &list[static_cast<std::size_t>(no)]
+                                                                                     : nullptr;
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void Painter::Draw(const Layer& layer) {
     const TJGdata& jg = *layer.model;
     scales_ = layer.scales != nullptr ? layer.scales : &jg;
     grey_ = layer.grey;
-    const std::size_t n = JwwGaibu::rules::Used(jg.EntN, jg.EntNo);
+    const std::size_t n = JwwGaibu::UsedEntries(jg.EntN, jg.EntNo);
     for (std::size_t i = 0; i < n; ++i) DrawEntity(jg, jg.EntNo[i]);
     canvas_.EndCurve();
     if (layer.indicatedPoints) DrawIndicatedPoints(jg);
@@ -115,7 +115,7 @@ Stroke Painter::Pen(const JwwGaibu::TJwwEntAttr& att) const {
 Stroke Painter::SolidPen(const JwwGaibu::TJwwEntAttr& att, int color) const {
     Stroke s = Pen(att);
     s.dash = 0;
-    if (!grey_) s.rgb = att.Col == 10 ? (color & 0xFFFFFF) : PenRgb(att.Col);
+    if (!grey_) s.rgb = JwwGaibu::SolidFillRGB(att.Col, color);
     return s;
 }
 
@@ -128,7 +128,8 @@ Stroke Painter::Colour(int col) const {
 // The scale of a layer group: paper millimetres to drawing units.
 double Painter::GroupScale(int lgrp) const {
     if (scales_ == nullptr) return 1.0;
-    const LD s = (lgrp >= 0 && lgrp < JwwGaibu::rules::kLayerGroups) ? scales_->LGrpScale[static_cast<std::size_t>(lgrp)] : 1.0;
+    const auto& groups = scales_->LGrpScale;
+    const LD s = (lgrp >= 0 && static_cast<std::size_t>(lgrp) < groups.size()) ? groups[static_cast<std::size_t>(lgrp)] : 1.0;
     return std::fabs(s);
 }
 
@@ -182,8 +183,7 @@ void Painter::Draw(const JwwGaibu::TJwwEntPnt& e) {
 // an open triangle with its tip on the point.
 void Painter::Draw(const JwwGaibu::TJwwEntMark& e) {
     if (!AllFinite({e.px, e.py, e.bai, e.ang})) return;
-    const double bai = std::fabs(e.bai) <= 1e-10 ? 1.0 : e.bai;  // as the writer sends it
-    const LD u = kMarkSize * bai * GroupScale(e.att.LGrp);
+    const LD u = kMarkSize * JwwGaibu::MarkScale(e.bai) * GroupScale(e.att.LGrp);
     if (!Finite(u)) return;
     LD c, s;
     CosSin(e.ang, c, s);
@@ -404,7 +404,7 @@ void Painter::DrawIndicatedPoints(const TJGdata& jg) {
     Stroke pen;
     pen.rgb = kPointColour;
     canvas_.Style(pen, true);
-    const std::size_t n = std::min<std::size_t>(jg.IPoints.size(), JwwGaibu::rules::kIndicatedPoints);
+    const std::size_t n = std::min<std::size_t>(jg.IPoints.size(), JwwGaibu::kIndicatedPoints);
     for (std::size_t i = 1; i < n; ++i) {
         const JwwGaibu::TJwwIndPoint& p = jg.IPoints[i];
         if (!p.flg || !std::isfinite(p.x) || !std::isfinite(p.y)) continue;

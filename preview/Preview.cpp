@@ -3,7 +3,7 @@
 #include <new>
 #include <string_view>
 
-#include "gaibu/Rules.h"
+#include "gaibu/Drawing.h"
 #include "platform/TextFile.h"
 #include "preview/BoundsCanvas.h"
 #include "preview/Painter.h"
@@ -18,7 +18,7 @@ std::string RenderSvg(std::span<const Layer> layers) {
     Painter(bounds).Draw(layers);
     std::size_t entities = 0;
     for (const Layer& layer : layers) {
-        if (layer.model != nullptr) entities += JwwGaibu::rules::Used(layer.model->EntN, layer.model->EntNo);
+        if (layer.model != nullptr) entities += JwwGaibu::UsedEntries(layer.model->EntN, layer.model->EntNo);
     }
     std::string out;
     out.reserve(1024 + entities * 80);  // what an entity of a mixed drawing takes, with room

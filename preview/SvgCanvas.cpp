@@ -6,7 +6,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "platform/Utf.h"
 #include "util/MyFunc.h"
 
 namespace Preview {
@@ -142,11 +141,11 @@ void AppendXml(std::string& out, std::u16string_view s) {
                 break;
         }
         if (replacement == nullptr) continue;
-        platform::AppendUtf16ToUtf8(s.substr(run, i - run), out);  // lone surrogates become U+FFFD there
+        MyFunc::AppendUtf8(out, s.substr(run, i - run));  // lone surrogates become U+FFFD there
         out += replacement;
         run = i + 1;
     }
-    platform::AppendUtf16ToUtf8(s.substr(run), out);
+    MyFunc::AppendUtf8(out, s.substr(run));
 }
 
 // The characters of a text placed as the host spaces them: a half-width character takes half
@@ -155,20 +154,12 @@ void AppendXml(std::string& out, std::u16string_view s) {
 void PlaceGlyphs(std::u16string_view s, LD w, LD d, std::vector<Glyph>& glyphs) {
     glyphs.clear();
     LD at = 0;
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n;) {
+    for (std::size_t i = 0; i < s.size();) {
         Glyph g;
         g.start = i;
         g.offset = at;
-        if (MyFunc::IsHankaku(s[i])) {
-            at += w / 2;
-            if (i + 1 < n) at += d / 2;
-        } else {
-            if (MyFunc::SurrogateKind(s[i]) == 1 && i + 1 < n && MyFunc::SurrogateKind(s[i + 1]) == 2) g.units = 2;
-            at += w;
-            if (i + g.units < n) at += d;
-        }
-        i += g.units;
+        i = MyFunc::MojiStep(s, i, w, d, at);
+        g.units = i - g.start;
         glyphs.push_back(g);
     }
 }

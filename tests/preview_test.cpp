@@ -170,6 +170,23 @@ TEST(PreviewKinds, SolidsTakeTheirRgbColourOnlyWithLineColourTen) {
     // any other line colour is the colour the host fills with
     EXPECT_NE(Render("lc10 255\nlc3\nsl 0 0 10 0 0 10\n", "solid_pen").find("<path color=\"#00c000\" class=\"f\""),
               std::string::npos);
+    // a solid colour outside 0 to 0xFFFFFF is 0, as the library writes it back
+    for (const char* colour : {"16777471", "-1"}) {
+        const std::string svg = Render(std::string("lc10 ") + colour + "\nsl 0 0 10 0 0 10\n", "solid_rgb_outside");
+        EXPECT_NE(svg.find("<path color=\"#000000\" class=\"f\""), std::string::npos) << colour;
+    }
+}
+
+// A mark scale of none (at most 1e-10 either way) is 1, as the writer sends it; 1e-10 itself
+// is a scale: the mark is too small to show beside a line of 100.
+TEST(PreviewKinds, AMarkScaleOfNoneIsOne) {
+    const std::string unit = Render("pt 0 0 1 0 7\n0 0 100 0\n", "mark_scale_1");
+    for (const char* bai : {"0", "-1e-11", "9.9e-11"}) {
+        EXPECT_EQ(Elements(Render(std::string("pt 0 0 ") + bai + " 0 7\n0 0 100 0\n", "mark_scale_none")), Elements(unit))
+            << bai;
+    }
+    EXPECT_EQ(Elements(Render("pt 0 0 1e-10 0 7\n0 0 100 0\n", "mark_scale_tiny")),
+              std::vector<std::string>{"<path d=\"M40 40l1000 0\"/>"});
 }
 
 TEST(PreviewKinds, MarksTurnWithTheirAngleAndGrowWithTheirScale) {
