@@ -45,6 +45,16 @@ RunPicture::RunPicture(const std::u16string& exchangeFile)
 
 RunPicture::~RunPicture() = default;
 
+JwwGaibu::TReadStatus RunPicture::SelectionStatus() const { return selection_->LastReadStatus(); }
+
+std::string RunPicture::Svg(const JwwGaibu::TJGdata* commands) const {
+    const Layer layers[] = {
+        {selection_.get(), true, true},
+        {commands, false, false, selection_.get()},
+    };
+    return RenderSvg(layers);
+}
+
 const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten) const {
     const char* const kNoMemory = platform::Reason(platform::WriteStatus::OutOfMemory);
     using JwwGaibu::TReadStatus;
@@ -61,11 +71,8 @@ const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten
             if (read == TReadStatus::OutOfMemory) return kNoMemory;
             if (read != TReadStatus::Ok) return "the commands written could not be read back";
         }
-        const Layer layers[] = {
-            {selection_.get(), true, true},
-            {commandsWritten ? &commands : nullptr, false, false, selection_.get()},
-        };
-        const platform::WriteStatus written = platform::ReplaceFileBytes(svgPath, RenderSvg(layers));
+        const platform::WriteStatus written =
+            platform::ReplaceFileBytes(svgPath, Svg(commandsWritten ? &commands : nullptr));
         return written == platform::WriteStatus::Ok ? nullptr : platform::Reason(written);
     } catch (const std::bad_alloc&) {  // the picture is larger than memory allows
         return kNoMemory;
