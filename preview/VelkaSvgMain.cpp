@@ -20,6 +20,7 @@ int wmain(int argc, wchar_t** argv) try {
 }
 #else
 int main(int argc, char** argv) try {
+    platform::BinaryStandardStreams();
     const std::vector<std::u16string> args = platform::ArgumentsFromBytes(argc, argv);
     return Preview::RunVelkaSvg(args, stdout, stderr);
 } catch (const std::bad_alloc&) {
