@@ -10,6 +10,7 @@
 
 namespace JwwGaibu {
 
+inline constexpr int kSolidColourPen = 10;    // the line colour whose value is a solid's RGB colour
 inline constexpr int kMaxLineWidth = 30000;   // line widths 0 to 30000
 inline constexpr int kIndicatedPoints = 100;  // IPoints: points 1 to 99; entry 0 unused
 

@@ -21,7 +21,7 @@ namespace JwwGaibu::rules {
 inline constexpr int kLayerGroups = 16;     // layer groups 0..15
 inline constexpr int kLayersPerGroup = 16;  // layers 0..15 of each group
 inline constexpr int kTextTypes = 10;       // the host's numbered text types 1..10; 0 is a free size
-inline constexpr int kSolidColourPen = 10;  // the line colour whose value is the RGB solid colour
+inline constexpr int kSolidColourPen = JwwGaibu::kSolidColourPen;  // the line colour whose value is the RGB solid colour
 inline constexpr int kMaxWidth = kMaxLineWidth;  // widths above it, or below 0, become 0
 inline constexpr int kMaxTextCode = 8;      // text codes ("cc") 0..8
 inline constexpr int kMaxTextKind = 9;      // text kinds 0..9, "ch" to "c2"
