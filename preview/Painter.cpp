@@ -64,11 +64,13 @@ const T* Entry(const std::vector<T>& list, int count, int no) {
 
 }  // namespace
 
-void Painter::Draw(std::span<const Layer> layers) {
+template <class C>
+void Painter<C>::Draw(std::span<const Layer> layers) {
     for (const Layer& layer : layers) Draw(layer);
 }
 
-void Painter::Draw(const Layer& layer) {
+template <class C>
+void Painter<C>::Draw(const Layer& layer) {
     if (layer.model == nullptr) return;
     const TJGdata& jg = *layer.model;
     scales_ = layer.scales != nullptr ? layer.scales : &jg;
@@ -79,7 +81,8 @@ void Painter::Draw(const Layer& layer) {
     if (layer.indicatedPoints) DrawIndicatedPoints(jg);
 }
 
-void Painter::DrawEntity(const TJGdata& jg, const JwwGaibu::TJwwEntNo& en) {
+template <class C>
+void Painter<C>::DrawEntity(const TJGdata& jg, const JwwGaibu::TJwwEntNo& en) {
     using namespace JwwGaibu;
     if (en.yn != kKindLine) canvas_.EndCurve();  // only the next line of a polyline continues its subpath
     switch (en.yn) {
@@ -104,7 +107,8 @@ void Painter::DrawEntity(const TJGdata& jg, const JwwGaibu::TJwwEntNo& en) {
 
 // ---- styles
 
-Stroke Painter::Pen(const JwwGaibu::TJwwEntAttr& att) const {
+template <class C>
+Stroke Painter<C>::Pen(const JwwGaibu::TJwwEntAttr& att) const {
     Stroke s;
     s.rgb = grey_ ? kGrey : PenRgb(att.Col);
     s.width = WidthStep(att.Wid);
@@ -112,21 +116,24 @@ Stroke Painter::Pen(const JwwGaibu::TJwwEntAttr& att) const {
     return s;
 }
 
-Stroke Painter::SolidPen(const JwwGaibu::TJwwEntAttr& att, int color) const {
+template <class C>
+Stroke Painter<C>::SolidPen(const JwwGaibu::TJwwEntAttr& att, int color) const {
     Stroke s = Pen(att);
     s.dash = 0;
-    if (!grey_) s.rgb = JwwGaibu::SolidFillRGB(att.Col, color);
+    if (!grey_) s.rgb = att.Col == JwwGaibu::kSolidColourPen ? JwwGaibu::SolidFillRGB(att.Col, color) : PenRgb(att.Col);
     return s;
 }
 
-Stroke Painter::Colour(int col) const {
+template <class C>
+Stroke Painter<C>::Colour(int col) const {
     Stroke s;
     s.rgb = grey_ ? kGrey : PenRgb(col);
     return s;
 }
 
 // The scale of a layer group: paper millimetres to drawing units.
-double Painter::GroupScale(int lgrp) const {
+template <class C>
+double Painter<C>::GroupScale(int lgrp) const {
     if (scales_ == nullptr) return 1.0;
     const auto& groups = scales_->LGrpScale;
     const LD s = (lgrp >= 0 && static_cast<std::size_t>(lgrp) < groups.size()) ? groups[static_cast<std::size_t>(lgrp)] : 1.0;
@@ -134,7 +141,8 @@ double Painter::GroupScale(int lgrp) const {
 }
 
 // A whole ellipse as one closed subpath; back: the other way round.
-void Painter::FullEllipse(const Ellipse& e, bool back) {
+template <class C>
+void Painter<C>::FullEllipse(const Ellipse& e, bool back) {
     canvas_.MoveTo(e.At(back ? 360 : 0));
     canvas_.ArcTo(e, 0, 360, back);
     canvas_.Close();
@@ -142,20 +150,23 @@ void Painter::FullEllipse(const Ellipse& e, bool back) {
 
 // ---- entities
 
-void Painter::Draw(const JwwGaibu::TJwwEntLine& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntLine& e) {
     if (!AllFinite({e.x1, e.y1, e.x2, e.y2})) return;
     canvas_.Style(Pen(e.att), true);
     canvas_.Line({e.x1, e.y1}, {e.x2, e.y2}, e.CrvNo);
 }
 
-void Painter::Draw(const JwwGaibu::TJwwEntCircle& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntCircle& e) {
     if (!AllFinite({e.cx, e.cy, e.cr})) return;
     canvas_.Style(Pen(e.att), true);
     canvas_.Circle({e.cx, e.cy}, e.cr, false);
 }
 
 // An arc from sa to ea counter-clockwise; equal angles, or a whole turn, draw the whole ellipse.
-void Painter::Draw(const JwwGaibu::TJwwEntArc& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntArc& e) {
     if (!AllFinite({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka})) return;
     canvas_.Style(Pen(e.att), true);
     const Ellipse el = MakeEllipse(e.cx, e.cy, e.cr, e.he, e.ka);
@@ -173,7 +184,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntArc& e) {
     canvas_.EndPath();
 }
 
-void Painter::Draw(const JwwGaibu::TJwwEntPnt& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntPnt& e) {
     if (!AllFinite({e.px, e.py})) return;
     canvas_.Style(Colour(e.att.Col), false);
     canvas_.Dot({e.px, e.py}, kDotRadius, true);
@@ -181,7 +193,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntPnt& e) {
 
 // The end-mark kinds as the dialog's list shows them, pointing along ang; kind 1 at angle 0 is
 // an open triangle with its tip on the point.
-void Painter::Draw(const JwwGaibu::TJwwEntMark& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntMark& e) {
     if (!AllFinite({e.px, e.py, e.bai, e.ang})) return;
     const LD u = kMarkSize * JwwGaibu::MarkScale(e.bai) * GroupScale(e.att.LGrp);
     if (!Finite(u)) return;
@@ -260,7 +273,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntMark& e) {
 
 // A text: its height from the text type or the free size, turned along its direction, each
 // character where the host puts it, so the whole is as long as MojiWidth says.
-void Painter::Draw(const JwwGaibu::TJwwEntText& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntText& e) {
     if (!AllFinite({e.x1, e.y1, e.x2, e.y2, e.mw, e.mh, e.md}) || e.st.empty()) return;
     const LD ls = GroupScale(e.att.LGrp);
     TextShape t;
@@ -283,14 +297,16 @@ void Painter::Draw(const JwwGaibu::TJwwEntText& e) {
     canvas_.Text(Colour(e.att.Col), t);
 }
 
-void Painter::Draw(const JwwGaibu::TJwwEntDim& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntDim& e) {
     Draw(e.lin);
     canvas_.EndCurve();
     Draw(e.txt);
 }
 
 // A block: its insertion point as a cross, and its name.
-void Painter::Draw(const JwwGaibu::TJwwEntBlk& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntBlk& e) {
     if (!AllFinite({e.px, e.py})) return;
     Stroke pen = Pen(e.att);
     pen.dash = 0;
@@ -300,7 +316,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntBlk& e) {
 }
 
 // Two points: the solid seen edge on, a line in the solid's colour.
-void Painter::Draw(const JwwGaibu::TJwwEntSld2& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntSld2& e) {
     if (!AllFinite({e.x1, e.y1, e.x2, e.y2})) return;
     canvas_.Style(SolidPen(e.att, e.Color), true);
     canvas_.BeginPath(Into::Strokes);
@@ -309,7 +326,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntSld2& e) {
     canvas_.EndPath();
 }
 
-void Painter::Draw(const JwwGaibu::TJwwEntSld3& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntSld3& e) {
     if (!AllFinite({e.x1, e.y1, e.x2, e.y2, e.x3, e.y3})) return;
     Stroke pen = SolidPen(e.att, e.Color);
     pen.width = 0;
@@ -318,7 +336,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntSld3& e) {
     canvas_.Polygon(corners);
 }
 
-void Painter::Draw(const JwwGaibu::TJwwEntSld4& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntSld4& e) {
     if (!AllFinite({e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4})) return;
     Stroke pen = SolidPen(e.att, e.Color);
     pen.width = 0;
@@ -329,7 +348,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntSld4& e) {
 
 // A circular solid from sa over da degrees: a sector, or with code 5 the segment cut off by the
 // chord; a whole turn (or none) fills the whole ellipse. Written clockwise.
-void Painter::Draw(const JwwGaibu::TJwwEntSldC& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntSldC& e) {
     if (!AllFinite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da})) return;
     Stroke pen = SolidPen(e.att, e.Color);
     pen.width = 0;
@@ -357,7 +377,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntSldC& e) {
 
 // A ring solid between the radii ri and cr, from sa over da degrees, written clockwise; a part
 // of a ring whose radii differ in sign crosses itself and is a path of its own.
-void Painter::Draw(const JwwGaibu::TJwwEntSldD& e) {
+template <class C>
+void Painter<C>::Draw(const JwwGaibu::TJwwEntSldD& e) {
     if (!AllFinite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri})) return;
     Stroke pen = SolidPen(e.att, e.Color);
     pen.width = 0;
@@ -400,7 +421,8 @@ void Painter::Draw(const JwwGaibu::TJwwEntSldD& e) {
 }
 
 // The indicated points as rings, each with its number.
-void Painter::DrawIndicatedPoints(const TJGdata& jg) {
+template <class C>
+void Painter<C>::DrawIndicatedPoints(const TJGdata& jg) {
     Stroke pen;
     pen.rgb = kPointColour;
     canvas_.Style(pen, true);
@@ -412,5 +434,9 @@ void Painter::DrawIndicatedPoints(const TJGdata& jg) {
         canvas_.Label({p.x, p.y}, kPointRing + 1, kPointRing + kLabelSize - 2, MyFunc::IToStr(static_cast<int>(i)));
     }
 }
+
+template class Painter<Canvas>;
+template class Painter<BoundsCanvas>;
+template class Painter<SvgCanvas>;
 
 }  // namespace Preview

@@ -5,14 +5,19 @@
 #include <span>
 
 #include "gaibu/JwwGaibu.h"
+#include "preview/BoundsCanvas.h"
 #include "preview/Canvas.h"
 #include "preview/Preview.h"
+#include "preview/SvgCanvas.h"
 
 namespace Preview {
 
+// C is the canvas's type: a final one (BoundsCanvas, SvgCanvas) has its calls made directly, any
+// other Canvas through its virtual functions (Painter<Canvas>).
+template <class C>
 class Painter {
 public:
-    explicit Painter(Canvas& canvas) : canvas_(canvas) {}
+    explicit Painter(C& canvas) : canvas_(canvas) {}
 
     // Every layer in order, each entity in the order of the model's entity list.
     void Draw(std::span<const Layer> layers);
@@ -43,9 +48,13 @@ private:
     Stroke Colour(int col) const;
     double GroupScale(int lgrp) const;
 
-    Canvas& canvas_;
+    C& canvas_;
     const JwwGaibu::TJGdata* scales_ = nullptr;  // whose layer-group scales apply; nullptr: scale 1
     bool grey_ = false;
 };
+
+extern template class Painter<Canvas>;
+extern template class Painter<BoundsCanvas>;
+extern template class Painter<SvgCanvas>;
 
 }  // namespace Preview
