@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -129,6 +130,79 @@ TEST(Painter, SizesTextsAndMarksWithTheScalesOfTheLayerGiven) {
         markPainter.Draw(mark);
         const double half = 0.25 * 2 * k.scale;
         ExpectBox(markBounds.Bounds(), {-half, -half, half, half}, "mark");
+    }
+}
+
+// A canvas of another format: what the painter gives it, one word a primitive.
+class RecordingCanvas final : public Preview::Canvas {
+public:
+    std::vector<std::string> log;
+
+    void Style(const Preview::Stroke& s, bool) override { log.push_back("style " + std::to_string(s.rgb)); }
+    void BeginPath(Preview::Into) override { log.push_back("begin"); }
+    void MoveTo(Pt) override { log.push_back("move"); }
+    void LineTo(Pt) override { log.push_back("line to"); }
+    void ArcTo(const Preview::Ellipse&, Preview::LD, Preview::LD, bool) override { log.push_back("arc"); }
+    void Close() override { log.push_back("close"); }
+    void EndPath() override { log.push_back("end"); }
+    void Line(Pt, Pt, int curve) override { log.push_back("line " + std::to_string(curve)); }
+    void EndCurve() override { log.push_back("end curve"); }
+    void Circle(Pt, Preview::LD, bool filled) override { log.push_back(filled ? "disc" : "circle"); }
+    void Dot(Pt, Preview::LD, bool filled) override { log.push_back(filled ? "dot" : "ring"); }
+    void Polygon(std::span<const Pt> corners) override { log.push_back("polygon " + std::to_string(corners.size())); }
+    void Cross(Pt, Preview::LD) override { log.push_back("cross"); }
+    void Text(const Preview::Stroke&, const Preview::TextShape& t) override {
+        log.push_back("text " + std::string(t.text.begin(), t.text.end()));
+    }
+    void Label(Pt, Preview::LD, Preview::LD, std::u16string_view s) override {
+        log.push_back("label " + std::string(s.begin(), s.end()));
+    }
+};
+
+// Any canvas gets each kind's primitives through the painter's virtual form: a polyline's lines
+// carry their number, a dimension ends its line's polyline before its text, the kinds of
+// solids and marks fill, and entities of numbers that are not finite give nothing.
+TEST(Painter, GivesAnyCanvasThePrimitivesOfEachKind) {
+    JwwGaibu::TJwwEntLine line;
+    line.CrvNo = 3;
+    line.x2 = 1;
+    JwwGaibu::TJwwEntDim dim;
+    dim.lin.x2 = 10;
+    dim.txt.x2 = 1, dim.txt.mw = 2, dim.txt.mh = 2, dim.txt.st = u"10";
+    JwwGaibu::TJwwEntBlk block;
+    block.nam = u"door";
+    JwwGaibu::TJwwEntSld4 quad;
+    quad.x2 = 1, quad.x3 = 1, quad.y3 = 1, quad.y4 = 1;
+    JwwGaibu::TJwwEntMark disc;
+    disc.bai = 1, disc.cod = 7;
+    JwwGaibu::TJwwEntArc half;
+    half.cr = 1, half.ea = 180, half.he = 1;
+    JwwGaibu::TJwwEntPnt point;
+    JwwGaibu::TJwwEntLine lost;
+    lost.x1 = std::numeric_limits<double>::quiet_NaN();
+    const std::string pen2 = "style 0";  // pen colour 2, black
+    struct Case {
+        const char* name;
+        std::function<void(Preview::Painter<Preview::Canvas>&)> draw;
+        std::vector<std::string> log;
+    };
+    line.att.Col = dim.att.Col = dim.lin.att.Col = dim.txt.att.Col = block.att.Col = disc.att.Col = half.att.Col = 2;
+    point.att.Col = quad.att.Col = 2;
+    const Case cases[] = {
+        {"polyline line", [&](auto& p) { p.Draw(line); }, {pen2, "line 3"}},
+        {"dimension", [&](auto& p) { p.Draw(dim); }, {pen2, "line 0", "end curve", "text 10"}},
+        {"block", [&](auto& p) { p.Draw(block); }, {pen2, "cross", "label door"}},
+        {"four-point solid", [&](auto& p) { p.Draw(quad); }, {pen2, "polygon 4"}},
+        {"filled circle mark", [&](auto& p) { p.Draw(disc); }, {pen2, "disc"}},
+        {"half arc", [&](auto& p) { p.Draw(half); }, {pen2, "begin", "move", "arc", "end"}},
+        {"point", [&](auto& p) { p.Draw(point); }, {pen2, "dot"}},
+        {"line of no number", [&](auto& p) { p.Draw(lost); }, {}},
+    };
+    for (const Case& k : cases) {
+        RecordingCanvas canvas;
+        Preview::Painter<Preview::Canvas> painter(canvas);
+        k.draw(painter);
+        EXPECT_EQ(canvas.log, k.log) << k.name;
     }
 }
 
