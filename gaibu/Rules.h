@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gaibu/Drawing.h"
 #include "gaibu/JwwGaibu.h"
 #include "util/MyFunc.h"
 
@@ -20,13 +21,13 @@ namespace JwwGaibu::rules {
 inline constexpr int kLayerGroups = 16;     // layer groups 0..15
 inline constexpr int kLayersPerGroup = 16;  // layers 0..15 of each group
 inline constexpr int kTextTypes = 10;       // the host's numbered text types 1..10; 0 is a free size
-inline constexpr int kSolidColourPen = 10;  // the line colour whose value is the RGB solid colour
-inline constexpr int kMaxWidth = 30000;     // widths above it, or below 0, become 0
+inline constexpr int kSolidColourPen = JwwGaibu::kSolidColourPen;  // the line colour whose value is the RGB solid colour
+inline constexpr int kMaxWidth = kMaxLineWidth;  // widths above it, or below 0, become 0
 inline constexpr int kMaxTextCode = 8;      // text codes ("cc") 0..8
 inline constexpr int kMaxTextKind = 9;      // text kinds 0..9, "ch" to "c2"
 inline constexpr int kMaxRgb = 0xFFFFFF;    // a solid colour r + 256 g + 65536 b
 inline constexpr int kCompactMode = 1;     // a mode that translates compact colour and line-type numbers
-inline constexpr int kIndicatedPoints = 100;  // IPoints: points 1..99; entry 0 unused
+inline constexpr int kIndicatedPoints = JwwGaibu::kIndicatedPoints;  // IPoints: points 1..99; entry 0 unused
 inline constexpr int kMaxCount = std::numeric_limits<int>::max();
 
 static_assert(std::tuple_size_v<decltype(TJGdata::LGrpScale)> == kLayerGroups);

@@ -63,8 +63,17 @@ private:
 // Reads a regular file's bytes whole (each platform has its own): Ok, NotFound, NotAFile,
 // NoAccess, OutOfMemory or IoError.
 ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes);
+// The name FileReader, and so every reader of a file, takes for the standard input; no file can
+// have it (it holds a NUL).
+inline const std::u16string& StandardInputName() {
+    static const std::u16string kName(u"\0standard input", 15);
+    return kName;
+}
+// Sets the standard input and output to move bytes as they are (Windows: no CR LF translation;
+// elsewhere nothing to do). Each platform has its own.
+void BinaryStandardStreams();
 // A file opened for reading its bytes a piece at a time, as ReadFileBytes would read them whole
-// (each platform has its own).
+// (each platform has its own); StandardInputName() reads the standard input.
 class FileReader {
 public:
     explicit FileReader(const std::u16string& path);

@@ -48,6 +48,13 @@ public:
     // at all: an exchange file that could not be read, either time, is a failure too.
     const char* Save(const std::u16string& svgPath, bool commandsWritten) const;
 
+    // How reading the exchange file went (NotFound: nothing was selected).
+    JwwGaibu::TReadStatus SelectionStatus() const;
+    // The picture of the selection with the commands of a model on top (nullptr: none), which
+    // are drawn with the selection's layer-group scales, as the host draws a tool's commands:
+    // for commands read from a file of their own. Throws std::bad_alloc.
+    std::string Svg(const JwwGaibu::TJGdata* commands) const;
+
 private:
     std::u16string exchangeFile_;
     std::unique_ptr<JwwGaibu::TJGdata> selection_;

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextFile.h"
 #include "platform/Utf.h"
 #include "preview/VelkaSvg.h"
 
 #if defined(_WIN32)
 // Windows hands over the arguments in UTF-16 (linked with -municode).
 int wmain(int argc, wchar_t** argv) try {
+    platform::BinaryStandardStreams();  // the picture and an exchange file as bytes
     const std::vector<std::u16string> args = platform::ArgumentsFromWide(argc, argv);
     return Preview::RunVelkaSvg(args, stdout, stderr);
 } catch (const std::bad_alloc&) {
@@ -18,6 +20,7 @@ int wmain(int argc, wchar_t** argv) try {
 }
 #else
 int main(int argc, char** argv) try {
+    platform::BinaryStandardStreams();
     const std::vector<std::u16string> args = platform::ArgumentsFromBytes(argc, argv);
     return Preview::RunVelkaSvg(args, stdout, stderr);
 } catch (const std::bad_alloc&) {

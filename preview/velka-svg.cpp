@@ -1,11 +1,15 @@
-// velka-svg: the picture of what the host will draw from an exchange file.
+// velka-svg: the picture of what the host will draw from an exchange file, or from a tool's
+// commands over the host's file.
 #include "preview/VelkaSvg.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gaibu/FileStatus.h"
@@ -23,25 +27,54 @@ constexpr int kFileError = Preview::kSvgFailed;
 constexpr int kBadUsage = Preview::kSvgBadUsage;
 
 constexpr const char* kUsage =
-    "usage: velka-svg FILE [-o OUT.svg]\n"
-    "       velka-svg --help | --version\n"
-    "Draws what the host will draw from the exchange file FILE, as the host wrote it or as a\n"
-    "tool wrote it, into an SVG picture.\n"
-    "  -o OUT.svg  the picture's file; without it, FILE with the extension .svg; a terminal,\n"
-    "              /dev/null or a pipe (such as /dev/stdout) is written straight\n"
-    "  --help      show this help\n"
-    "  --version   show the version\n"
-    "Exit status: 0 done, 1 a file could not be read or written (the line says why), 64 bad\n"
-    "usage (also a picture that would overwrite FILE).\n";
+    "usage: velka-svg [-o OUT.svg] FILE\n"
+    "       velka-svg [-o OUT.svg] HOST TOOL\n"
+    "       velka-svg -h | --help | -V | --version\n"
+    "Draws what the host will draw from an exchange file, into an SVG picture.\n"
+    "\n"
+    "  FILE       any exchange file, as the host wrote it or as a tool wrote it, in its own\n"
+    "             colours and scales. A tool's file carries no layer-group scales, so its texts\n"
+    "             and marks come out at scale 1: for a tool's output, give HOST TOOL.\n"
+    "  HOST TOOL  a tool's run: HOST, the exchange file the host wrote for the tool, in grey\n"
+    "             with its indicated points, and TOOL, the file the tool wrote back, on top in\n"
+    "             its colours, drawn with HOST's scales as the host will draw it.\n"
+    "  -          as FILE, HOST or TOOL: the standard input.\n"
+    "\n"
+    "  -o, --output=OUT.svg  the picture's file; '-' is the standard output. Without it, the\n"
+    "                        last file named with the extension .svg (the standard output\n"
+    "                        when that is '-'). A terminal, /dev/null or a pipe is written\n"
+    "                        straight; a file is replaced whole or keeps its old content.\n"
+    "  -h, --help            show this help\n"
+    "  -V, --version         show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read or written (one line names it and says\n"
+    "why), 64 bad usage (also a picture that would overwrite one of the files it draws).\n";
+
+constexpr std::u16string_view kDash = u"-";
 
 void Print(std::FILE* f, const char* text) {
     std::fputs(text, f);
     std::fflush(f);
 }
 
-// What failed, on which path, and why.
-void PrintFailure(std::FILE* f, const char* what, const std::u16string& path, const char* reason) {
-    std::fprintf(f, "velka-svg: cannot %s %s: %s\n", what, platform::Utf16ToUtf8(path).c_str(), reason);
+// One line naming the fault, and where to look.
+int Usage(std::FILE* err, const std::string& fault) {
+    std::fprintf(err, "velka-svg: %s\nTry 'velka-svg --help'.\n", fault.c_str());
+    std::fflush(err);
+    return kBadUsage;
+}
+
+std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
+
+// A file as messages name it.
+std::string Shown(const std::u16string& path, bool input) {
+    if (path == kDash) return input ? "standard input" : "standard output";
+    return Utf8(path);
+}
+
+// What failed, on which file, and why.
+void PrintFailure(std::FILE* f, const char* what, const std::string& file, const char* reason) {
+    std::fprintf(f, "velka-svg: cannot %s %s: %s\n", what, file.c_str(), reason);
     std::fflush(f);
 }
 
@@ -57,64 +90,160 @@ std::u16string SvgPathFor(const std::u16string& path) {
     return path.substr(0, stem) + u".svg";
 }
 
-int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
-    std::u16string file, svg;
-    bool haveFile = false, haveSvg = false, options = true;
+struct Options {
+    std::vector<std::u16string> files;  // FILE, or HOST and TOOL
+    std::optional<std::u16string> svg;
+    bool help = false, version = false;
+};
+
+// The long options, which may be shortened to any start that names one alone.
+constexpr std::array<std::u16string_view, 3> kLong = {u"help", u"version", u"output"};
+
+// Reads the arguments as GNU tools do; the fault in one line, or nothing.
+std::optional<std::string> Parse(std::span<const std::u16string> args, Options& opt) {
+    bool options = true;
+    const auto setSvg = [&](const std::u16string& value, const char* name) -> std::optional<std::string> {
+        if (opt.svg) return std::string(name) + " given twice";
+        if (value.empty()) return std::string(name) + " needs a file name";
+        opt.svg = value;
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::u16string& a = args[i];
-        if (options && a == u"--help") {
-            Print(out, kUsage);
-            return kDone;
+        if (!options || a == kDash || a.empty() || a[0] != u'-') {
+            if (a.empty()) return "an empty file name";
+            opt.files.push_back(a);
+            continue;
         }
-        if (options && a == u"--version") {
-            Print(out, VELKA_VERSION "\n");
-            return kDone;
-        }
-        if (options && a == u"--") {
+        if (a == u"--") {
             options = false;
-        } else if (options && a == u"-o") {
-            if (haveSvg || i + 1 >= args.size() || args[i + 1].empty()) {
-                Print(err, kUsage);
-                return kBadUsage;
+            continue;
+        }
+        if (a.size() > 2 && a[1] == u'-') {  // --name or --name=value
+            const std::size_t eq = a.find(u'=');
+            const std::u16string_view given = std::u16string_view(a).substr(2, eq == std::u16string::npos ? std::u16string::npos : eq - 2);
+            std::u16string_view name;
+            int matches = 0;
+            for (std::u16string_view l : kLong) {
+                if (l == given) {
+                    name = l;
+                    matches = 1;
+                    break;
+                }
+                if (!given.empty() && l.substr(0, given.size()) == given) {
+                    name = l;
+                    ++matches;
+                }
             }
-            svg = args[++i];
-            haveSvg = true;
-        } else if ((options && !a.empty() && a[0] == u'-') || haveFile || a.empty()) {
-            Print(err, kUsage);
-            return kBadUsage;
-        } else {
-            file = a;
-            haveFile = true;
+            const std::string shown = "--" + Utf8(std::u16string(given));
+            if (matches == 0) return "unknown option '" + shown + "'";
+            if (matches > 1) return "option '" + shown + "' is ambiguous";
+            if (name == u"output") {
+                if (eq != std::u16string::npos) {
+                    if (auto fault = setSvg(a.substr(eq + 1), "--output")) return fault;
+                } else if (i + 1 >= args.size()) {
+                    return "--output needs a file name";
+                } else if (auto fault = setSvg(args[++i], "--output")) {
+                    return fault;
+                }
+                continue;
+            }
+            if (eq != std::u16string::npos) return "--" + Utf8(std::u16string(name)) + " takes no value";
+            (name == u"help" ? opt.help : opt.version) = true;
+            continue;
+        }
+        // short options, which may be bundled: -hV, -oOUT.svg
+        for (std::size_t k = 1; k < a.size(); ++k) {
+            const char16_t c = a[k];
+            if (c == u'h') {
+                opt.help = true;
+            } else if (c == u'V') {
+                opt.version = true;
+            } else if (c == u'o') {
+                if (k + 1 < a.size()) {
+                    if (auto fault = setSvg(a.substr(k + 1), "-o")) return fault;
+                } else if (i + 1 >= args.size()) {
+                    return "-o needs a file name";
+                } else if (auto fault = setSvg(args[++i], "-o")) {
+                    return fault;
+                }
+                break;
+            } else {
+                return "unknown option '-" + Utf8(std::u16string(1, c)) + "'";
+            }
         }
     }
-    if (!haveFile) {
-        Print(err, kUsage);
-        return kBadUsage;
+    return std::nullopt;
+}
+
+// Reads an exchange file into the model: nothing when it was read; otherwise the failure is
+// printed and the model is of no use.
+bool Read(std::FILE* err, const std::u16string& file, JwwGaibu::TJGdata& jg) {
+    jg.OpenTempFile(file == kDash ? platform::StandardInputName() : file);
+    if (jg.LastReadStatus() == JwwGaibu::TReadStatus::Ok) return true;
+    PrintFailure(err, "read", Shown(file, true), JwwGaibu::Reason(jg.LastReadStatus()));  // missing too
+    return false;
+}
+
+// Writes the picture: into the standard output for '-', else as a program's output.
+bool Write(std::FILE* out, std::FILE* err, const std::u16string& svgPath, const std::string& svg) {
+    if (svgPath == kDash) {
+        const bool written = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size() && std::fflush(out) == 0;
+        if (!written) PrintFailure(err, "write", Shown(svgPath, false), platform::Reason(platform::WriteStatus::IoError));
+        return written;
     }
-    if (!haveSvg) svg = SvgPathFor(file);
-    if (platform::SameFile(svg, file)) {  // also through a link, or a file named as the picture
-        std::fprintf(err, "velka-svg: the picture %s would overwrite its input\n", platform::Utf16ToUtf8(svg).c_str());
-        std::fflush(err);
-        return kBadUsage;
+    // a terminal, /dev/null or a pipe is written straight; a file is replaced whole
+    const platform::WriteStatus written = platform::WriteOutputBytes(svgPath, svg);
+    if (written != platform::WriteStatus::Ok) PrintFailure(err, "write", Shown(svgPath, false), platform::Reason(written));
+    return written == platform::WriteStatus::Ok;
+}
+
+int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
+    Options opt;
+    if (const std::optional<std::string> fault = Parse(args, opt)) return Usage(err, *fault);
+    if (opt.help) {
+        Print(out, kUsage);
+        return kDone;
     }
-    JwwGaibu::TJGdata jg;
-    jg.OpenTempFile(file);
-    if (jg.LastReadStatus() != JwwGaibu::TReadStatus::Ok) {  // missing too: there is nothing to draw
-        PrintFailure(err, "read", file, JwwGaibu::Reason(jg.LastReadStatus()));
-        return kFileError;
+    if (opt.version) {
+        Print(out, "velka-svg (Velka) " VELKA_VERSION "\n");
+        return kDone;
+    }
+    if (opt.files.empty()) return Usage(err, "no exchange file given");
+    if (opt.files.size() > 2) return Usage(err, "one FILE or HOST and TOOL, not " + std::to_string(opt.files.size()) + " files");
+    if (opt.files.size() == 2 && opt.files[0] == kDash && opt.files[1] == kDash) {
+        return Usage(err, "the standard input cannot be both HOST and TOOL");
+    }
+    const std::u16string svgPath = opt.svg ? *opt.svg : opt.files.back() == kDash ? std::u16string(kDash) : SvgPathFor(opt.files.back());
+    if (svgPath != kDash) {
+        for (const std::u16string& file : opt.files) {
+            if (file != kDash && platform::SameFile(svgPath, file)) {  // also through a link, or a file named as the picture
+                return Usage(err, "the picture " + Utf8(svgPath) + " would overwrite " + Utf8(file));
+            }
+        }
     }
     try {
-        // a terminal, /dev/null or a pipe is written straight; a file is replaced whole
-        if (const platform::WriteStatus written = platform::WriteOutputBytes(svg, Preview::RenderSvg(jg));
-            written != platform::WriteStatus::Ok) {
-            PrintFailure(err, "write", svg, platform::Reason(written));
-            return kFileError;
+        std::string svg;
+        if (opt.files.size() == 1) {
+            JwwGaibu::TJGdata jg;
+            if (!Read(err, opt.files[0], jg)) return kFileError;
+            svg = Preview::RenderSvg(jg);
+        } else {
+            const std::u16string& host = opt.files[0];
+            const Preview::RunPicture picture(host == kDash ? platform::StandardInputName() : host);
+            if (const JwwGaibu::TReadStatus read = picture.SelectionStatus(); read != JwwGaibu::TReadStatus::Ok) {
+                PrintFailure(err, "read", Shown(host, true), JwwGaibu::Reason(read));
+                return kFileError;
+            }
+            JwwGaibu::TJGdata tool;
+            if (!Read(err, opt.files[1], tool)) return kFileError;
+            svg = picture.Svg(&tool);
         }
+        return Write(out, err, svgPath, svg) ? kDone : kFileError;
     } catch (const std::bad_alloc&) {  // the picture is larger than memory allows: the old file stays
-        PrintFailure(err, "write", svg, platform::Reason(platform::WriteStatus::OutOfMemory));
+        PrintFailure(err, "write", Shown(svgPath, false), platform::Reason(platform::WriteStatus::OutOfMemory));
         return kFileError;
     }
-    return kDone;
 }
 
 }  // namespace

@@ -389,6 +389,25 @@ TEST(Geometry, MojiWidthUnpairedSurrogatesAreFullWidth) {
     EXPECT_EQ(MojiWidth({highAtEnd, 2}, 4.0, 1.0), 2.0 + 0.5 + 4.0);
 }
 
+// Each character's start, as a picture places it: a pair of surrogates is one character, the
+// spacing comes after every character but the last, and the last ends at MojiWidth.
+TEST(Geometry, MojiStepPlacesEachCharacter) {
+    const char16_t text[] = {u'a', u'あ', 0xD83D, 0xDE00, 0xD840, u'b'};  // half, full, a pair, a lone high, half
+    const std::u16string_view s(text, 6);
+    const struct {
+        std::size_t next;
+        double at;
+    } steps[] = {{1, 2.0 + 0.5}, {2, 2.5 + 4.0 + 1.0}, {4, 7.5 + 4.0 + 1.0}, {5, 12.5 + 4.0 + 1.0}, {6, 17.5 + 2.0}};
+    double at = 0;
+    std::size_t i = 0;
+    for (const auto& step : steps) {
+        i = MyFunc::MojiStep(s, i, 4.0, 1.0, at);
+        EXPECT_EQ(i, step.next);
+        EXPECT_EQ(at, step.at) << step.next;
+    }
+    EXPECT_EQ(at, MojiWidth(s, 4.0, 1.0));
+}
+
 TEST(Geometry, MojiWidthSumsInDoubles) {
     // ten half-width characters of width 0.1 and spacing 0.2: the double running sum ends at
     // 1.4000000000000006; an extended one would end at 1.4000000000000001

@@ -170,6 +170,23 @@ TEST(PreviewKinds, SolidsTakeTheirRgbColourOnlyWithLineColourTen) {
     // any other line colour is the colour the host fills with
     EXPECT_NE(Render("lc10 255\nlc3\nsl 0 0 10 0 0 10\n", "solid_pen").find("<path color=\"#00c000\" class=\"f\""),
               std::string::npos);
+    // a solid colour outside 0 to 0xFFFFFF is 0, as the library writes it back
+    for (const char* colour : {"16777471", "-1"}) {
+        const std::string svg = Render(std::string("lc10 ") + colour + "\nsl 0 0 10 0 0 10\n", "solid_rgb_outside");
+        EXPECT_NE(svg.find("<path color=\"#000000\" class=\"f\""), std::string::npos) << colour;
+    }
+}
+
+// A mark scale of none (at most 1e-10 either way) is 1, as the writer sends it; 1e-10 itself
+// is a scale: the mark is too small to show beside a line of 100.
+TEST(PreviewKinds, AMarkScaleOfNoneIsOne) {
+    const std::string unit = Render("pt 0 0 1 0 7\n0 0 100 0\n", "mark_scale_1");
+    for (const char* bai : {"0", "-1e-11", "9.9e-11"}) {
+        EXPECT_EQ(Elements(Render(std::string("pt 0 0 ") + bai + " 0 7\n0 0 100 0\n", "mark_scale_none")), Elements(unit))
+            << bai;
+    }
+    EXPECT_EQ(Elements(Render("pt 0 0 1e-10 0 7\n0 0 100 0\n", "mark_scale_tiny")),
+              std::vector<std::string>{"<path d=\"M40 40l1000 0\"/>"});
 }
 
 TEST(PreviewKinds, MarksTurnWithTheirAngleAndGrowWithTheirScale) {
@@ -502,16 +519,39 @@ TEST_F(PreviewPrograms, VelkaSvgWritesThePictureBesideTheFile) {
 
 TEST_F(PreviewPrograms, VelkaSvgTakesAnOutputNameAndAnswersHelpAndVersion) {
     fs::copy_file(kExample, Files() / "in.txt");
-    const ProgramRun run = Run(kVelkaSvg, {"-o", "out picture.svg", "in.txt"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(fs::exists(Files() / "out picture.svg"));
-    EXPECT_FALSE(fs::exists(Files() / "in.svg"));
-    const ProgramRun help = Run(kVelkaSvg, {"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("usage: velka-svg FILE [-o OUT.svg]"), std::string::npos);
-    const ProgramRun version = Run(kVelkaSvg, {"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.substr(0, 4), "1.1.");
+    const std::string picture = Render(ReadBytes(kExample), "velka_svg_output_names");
+    // every spelling of the output option, before or after the file
+    const std::vector<std::vector<std::string>> spellings = {
+        {"-o", "out picture.svg", "in.txt"}, {"in.txt", "-o", "out picture.svg"}, {"-oout picture.svg", "in.txt"},
+        {"--output", "out picture.svg", "in.txt"}, {"--output=out picture.svg", "in.txt"},
+        {"--out=out picture.svg", "in.txt"},
+    };
+    for (const std::vector<std::string>& args : spellings) {
+        fs::remove(Files() / "out picture.svg");
+        const ProgramRun run = Run(kVelkaSvg, args);
+        EXPECT_EQ(run.exitCode, 0) << args[0] << run.err;
+        EXPECT_EQ(ReadBytes(Files() / "out picture.svg"), picture) << args[0];
+        EXPECT_FALSE(fs::exists(Files() / "in.svg"));
+    }
+    // after --, -o is a file's name: HOST in.txt, TOOL -o
+    const ProgramRun named = Run(kVelkaSvg, {"in.txt", "--", "-o"});
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_EQ(named.err.rfind("velka-svg: cannot read -o: no such file", 0), 0u) << named.err;
+    for (const std::string option : {"--help", "-h", "--he"}) {
+        const ProgramRun help = Run(kVelkaSvg, {option, "in.txt"});
+        EXPECT_EQ(help.exitCode, 0) << option;
+        EXPECT_EQ(help.out.rfind("usage: velka-svg [-o OUT.svg] FILE\n       velka-svg [-o OUT.svg] HOST TOOL\n", 0), 0u)
+            << help.out;
+        // when to use which form
+        EXPECT_NE(help.out.find("for a tool's output, give HOST TOOL"), std::string::npos);
+        EXPECT_NE(help.out.find("'-' is the standard output"), std::string::npos);
+    }
+    for (const std::string option : {"--version", "-V"}) {
+        const ProgramRun version = Run(kVelkaSvg, {option});
+        EXPECT_EQ(version.exitCode, 0) << option;
+        EXPECT_EQ(version.out.rfind("velka-svg (Velka) 1.1.", 0), 0u) << version.out;
+        EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+    }
 }
 
 struct UsageCase {
@@ -523,24 +563,97 @@ struct UsageCase {
 TEST_F(PreviewPrograms, VelkaSvgExitStatus) {
     fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
     const UsageCase cases[] = {
-        {{}, 64, "usage: velka-svg"},
-        {{"JWC_TEMP.TXT", "other.txt"}, 64, "usage: velka-svg"},
-        {{"JWC_TEMP.TXT", "-o"}, 64, "usage: velka-svg"},
-        {{"--frame", "JWC_TEMP.TXT"}, 64, "usage: velka-svg"},
-        // each failure says why
-        {{"missing.txt"}, 1, "velka-svg: cannot read missing.txt: no such file"},
-        {{"."}, 1, "velka-svg: cannot read .: not a regular file"},
-        {{"JWC_TEMP.TXT", "-o", "no/such/folder.svg"}, 1, "velka-svg: cannot write no/such/folder.svg: no such folder"},
+        // bad usage: one line naming the fault, and where to look
+        {{}, 64, "velka-svg: no exchange file given\n"},
+        {{"a.txt", "b.txt", "c.txt"}, 64, "velka-svg: one FILE or HOST and TOOL, not 3 files\n"},
+        {{"JWC_TEMP.TXT", "-o"}, 64, "velka-svg: -o needs a file name\n"},
+        {{"JWC_TEMP.TXT", "-o", ""}, 64, "velka-svg: -o needs a file name\n"},
+        {{"JWC_TEMP.TXT", "--output"}, 64, "velka-svg: --output needs a file name\n"},
+        {{"JWC_TEMP.TXT", "--output="}, 64, "velka-svg: --output needs a file name\n"},
+        {{"JWC_TEMP.TXT", "-o", "a.svg", "-ob.svg"}, 64, "velka-svg: -o given twice\n"},
+        {{"--frame", "JWC_TEMP.TXT"}, 64, "velka-svg: unknown option '--frame'\n"},
+        {{"-x", "JWC_TEMP.TXT"}, 64, "velka-svg: unknown option '-x'\n"},
+        {{"--help=yes"}, 64, "velka-svg: --help takes no value\n"},
+        {{""}, 64, "velka-svg: an empty file name\n"},
+        {{"-", "-"}, 64, "velka-svg: the standard input cannot be both HOST and TOOL\n"},
+        // each failure names the file and says why, once
+        {{"missing.txt"}, 1, "velka-svg: cannot read missing.txt: no such file\n"},
+        {{"."}, 1, "velka-svg: cannot read .: not a regular file\n"},
+        {{"missing.txt", "JWC_TEMP.TXT", "-o", "run.svg"}, 1, "velka-svg: cannot read missing.txt: no such file\n"},
+        {{"JWC_TEMP.TXT", "missing.txt"}, 1, "velka-svg: cannot read missing.txt: no such file\n"},
+        {{"JWC_TEMP.TXT", "-o", "no/such/folder.svg"}, 1, "velka-svg: cannot write no/such/folder.svg: no such folder\n"},
         {{"JWC_TEMP.TXT", "-o", std::string(300, 'n')}, 1,
-         "velka-svg: cannot write " + std::string(300, 'n') + ": name too long"},
+         "velka-svg: cannot write " + std::string(300, 'n') + ": name too long\n"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.err);
-        const ProgramRun run = Run(kVelkaSvg, c.args);
+        ProgramRun run = Run(kVelkaSvg, c.args);
+        std::erase(run.err, '\r');  // Windows' text mode
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        EXPECT_EQ(run.err, c.err + (c.exitCode == 64 ? "Try 'velka-svg --help'.\n" : ""));
+        EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(Files() / "missing.svg"));
+        EXPECT_FALSE(fs::exists(Files() / "run.svg"));
     }
+}
+
+// HOST TOOL draws the host's file in grey and the tool's file on top with the host's scales:
+// the picture hdim --svg draws of the same run, byte for byte; FILE alone draws the tool's
+// texts and marks at scale 1.
+TEST_F(PreviewPrograms, VelkaSvgHostToolDrawsARunAsHdimDoes) {
+    fs::copy_file(kExample, Files() / "host.txt");
+    fs::copy_file(kExample, Files() / "JWC_TEMP.TXT");
+    const ProgramRun hdim = Run(kHdim, {"--dir", Files().string(), "--svg", "hdim.svg"});
+    ASSERT_EQ(hdim.exitCode, 0) << hdim.err;
+    fs::rename(Files() / "JWC_TEMP.TXT", Files() / "tool.txt");
+    const ProgramRun run = Run(kVelkaSvg, {"host.txt", "tool.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string picture = ReadBytes(Files() / "tool.svg");  // named after TOOL
+    KeepFile(Files() / "tool.svg");
+    EXPECT_EQ(picture, ReadBytes(Files() / "hdim.svg"));
+    // alone, the dimension's text is 3 units high instead of 3 mm at 1:50
+    const ProgramRun alone = Run(kVelkaSvg, {"tool.txt", "-o", "alone.svg"});
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_EQ(picture.find("font-size=\"150\""), picture.rfind("font-size=\"150\""));
+    EXPECT_NE(picture.find("font-size=\"150\""), std::string::npos);
+    EXPECT_EQ(ReadBytes(Files() / "alone.svg").find("font-size=\"150\""), std::string::npos);
+    // the picture overwrites neither file
+    for (const std::string named : {"host.txt", "tool.txt"}) {
+        ProgramRun refused = Run(kVelkaSvg, {"host.txt", "tool.txt", "-o", named});
+        std::erase(refused.err, '\r');
+        EXPECT_EQ(refused.exitCode, 64) << named;
+        EXPECT_EQ(refused.err, "velka-svg: the picture " + named + " would overwrite " + named +
+                                   "\nTry 'velka-svg --help'.\n");
+    }
+}
+
+// '-' is the standard input as FILE, HOST or TOOL, and the standard output after -o; a picture
+// of the standard input goes to the standard output unless -o names a file.
+TEST_F(PreviewPrograms, VelkaSvgReadsTheStandardInputAndWritesTheStandardOutput) {
+    fs::copy_file(kExample, Files() / "in.txt");
+    const std::string picture = Render(ReadBytes(kExample), "velka_svg_standard_streams");
+    const ProgramRun out = Run(kVelkaSvg, {"-o", "-", "in.txt"});
+    EXPECT_EQ(out.exitCode, 0) << out.err;
+    EXPECT_EQ(out.out, picture);
+    EXPECT_FALSE(fs::exists(Files() / "-"));
+    EXPECT_FALSE(fs::exists(Files() / "in.svg"));
+#if !defined(_WIN32)
+    const auto shell = [&](const std::string& args) {
+        const std::string line = "cd " + testing_support::ShellQuote(Files().string()) + " && " +
+                                 testing_support::ProgramCommand(kVelkaSvg) + " " + args;
+        return std::system(line.c_str());
+    };
+    EXPECT_EQ(shell("- < in.txt > piped.svg"), 0);
+    EXPECT_EQ(ReadBytes(Files() / "piped.svg"), picture);
+    EXPECT_EQ(shell("-o given.svg - < in.txt"), 0);
+    EXPECT_EQ(ReadBytes(Files() / "given.svg"), picture);
+    // HOST from a file, TOOL from the standard input
+    EXPECT_EQ(shell("in.txt - -o - < in.txt > run.svg"), 0);
+    EXPECT_EQ(ReadBytes(Files() / "run.svg").rfind("<?xml", 0), 0u);
+    EXPECT_NE(ReadBytes(Files() / "run.svg"), picture);  // the selection in grey below
+    EXPECT_FALSE(fs::exists(Files() / "-"));
+    EXPECT_FALSE(fs::exists(Files() / "-.svg"));
+#endif
 }
 
 // velka-svg's run in this process, so that an allocation limit reaches it.
@@ -611,7 +724,8 @@ TEST_F(PreviewPrograms, VelkaSvgRefusesToOverwriteItsInput) {
         std::erase(run.err, '\r');  // Windows' text mode
         EXPECT_EQ(run.exitCode, 64) << c.what;
         EXPECT_EQ(run.err.rfind("velka-svg: the picture ", 0), 0u) << c.what << ": " << run.err;
-        EXPECT_NE(run.err.find(" would overwrite its input\n"), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(std::string(" would overwrite ") + c.input + "\nTry 'velka-svg --help'.\n"), std::string::npos)
+            << c.what << ": " << run.err;
         EXPECT_EQ(ReadBytes(Files() / c.input), example) << c.what;
     }
 }

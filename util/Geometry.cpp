@@ -35,19 +35,23 @@ double Distance(double x1, double y1, double x2, double y2) {
 }
 
 double MojiWidth(std::u16string_view s, double w, double d) {
-    const int n = StrLen(s);
+    const std::u16string_view t = s.substr(0, static_cast<std::size_t>(StrLen(s)));
     double sum = 0.0;
-    for (int i = 0; i < n; ++i) {
-        if (IsHankaku(s[i])) {
-            sum += w / 2;
-            if (i < n - 1) sum += d / 2;
-            continue;
-        }
-        if (SurrogateKind(s[i]) == 1 && i < n - 1 && SurrogateKind(s[i + 1]) == 2) ++i;  // one character
-        sum += w;
-        if (i < n - 1) sum += d;
-    }
+    for (std::size_t i = 0; i < t.size();) i = MojiStep(t, i, w, d, sum);
     return sum;
+}
+
+std::size_t MojiStep(std::u16string_view s, std::size_t i, double w, double d, double& at) {
+    const std::size_t n = s.size();
+    if (IsHankaku(s[i])) {
+        at += w / 2;
+        if (i + 1 < n) at += d / 2;
+        return i + 1;
+    }
+    const std::size_t units = SurrogateKind(s[i]) == 1 && i + 1 < n && SurrogateKind(s[i + 1]) == 2 ? 2 : 1;
+    at += w;
+    if (i + units < n) at += d;
+    return i + units;
 }
 
 bool SameD(double a, double b) {

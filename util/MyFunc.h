@@ -1,6 +1,7 @@
 // MyFunc: number text conversion, plane geometry, string, file and key helpers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ double AngleRad(double dx, double dy);             // direction in [0, 2 pi)
 double AngleDeg(double dx, double dy);             // direction in [0, 360)
 double Distance(double x1, double y1, double x2, double y2);
 double MojiWidth(std::u16string_view s, double w, double d);  // drawn length of a text
+// MojiWidth's step over the character of s at i: adds its width w (half of it for a half-width
+// character) and the spacing d after it (half of it likewise) unless it is the last to at, and
+// returns the index of the next character (a surrogate pair is one).
+std::size_t MojiStep(std::u16string_view s, std::size_t i, double w, double d, double& at);
 bool SameD(double a, double b);                    // |a - b| <= 1e-10 at extended precision
 
 // ---- strings, by 0-based UTF-16 code unit
@@ -62,6 +67,7 @@ bool IsHankaku(char16_t ch);                                // U+0020..U+007E, U
 bool IsHankaku(std::u16string_view ch);                     // the same for a text of one unit
 int SurrogateKind(char16_t ch);                             // 0 ordinary, 1 high, 2 low
 int SurrogateKind(std::u16string_view ch);                  // looks at the first unit
+void AppendUtf8(std::string& out, std::u16string_view s);   // as UTF-8; a lone surrogate as U+FFFD
 
 // ---- paths ('/' and the system's own delimiter)
 std::u16string ExtractFilePath(std::u16string_view path);  // the folder with its delimiter; "" if none

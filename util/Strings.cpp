@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/Utf.h"
+
 namespace MyFunc {
 
 int StrLen(std::u16string_view s) {
@@ -61,5 +63,7 @@ int SurrogateKind(char16_t ch) {
 int SurrogateKind(std::u16string_view ch) {
     return ch.empty() ? 0 : SurrogateKind(ch[0]);  // an empty text has no surrogate to report
 }
+
+void AppendUtf8(std::string& out, std::u16string_view s) { platform::AppendUtf16ToUtf8(s, out); }
 
 }  // namespace MyFunc

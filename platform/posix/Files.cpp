@@ -265,6 +265,11 @@ struct FileReader::State {
 };
 
 FileReader::FileReader(const std::u16string& path) : state_(new State) {
+    if (path == StandardInputName()) {  // a copy of the descriptor, which closing leaves open
+        state_->fd = FileDescriptor(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+        state_->status = state_->fd.Valid() ? ReadStatus::Ok : ReadStatus::IoError;
+        return;
+    }
     state_->status = OpenForReading(path, state_->fd);
 }
 
@@ -287,6 +292,8 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
         }
     }
 }
+
+void BinaryStandardStreams() {}  // POSIX streams move bytes as they are
 
 void AdviseLargeBlock(void* data, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)

@@ -7,6 +7,10 @@
 #include <string>
 
 #include <windows.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #undef DeleteFile  // the header's function, not the Win32 macro
 
 #include "platform/AsciiRuns.h"
@@ -229,6 +233,15 @@ struct FileReader::State {
 };
 
 FileReader::FileReader(const std::u16string& path) : state_(new State) {
+    if (path == StandardInputName()) {  // a copy of the handle, which closing leaves open
+        HANDLE copy = INVALID_HANDLE_VALUE;
+        const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        const bool ok = in != nullptr && in != INVALID_HANDLE_VALUE &&
+                        DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+        state_->file = FileHandle(ok ? copy : INVALID_HANDLE_VALUE);
+        state_->status = ok ? ReadStatus::Ok : ReadStatus::IoError;
+        return;
+    }
     state_->status = OpenForReading(path, state_->file);
 }
 
@@ -247,6 +260,11 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
     }
     got = n;
     return true;
+}
+
+void BinaryStandardStreams() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
 }
 
 void AdviseLargeBlock(void*, std::size_t) {}  // Windows gives large pages only to privileged programs
