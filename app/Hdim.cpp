@@ -15,7 +15,15 @@
 #include "preview/Preview.h"
 #include "velka/Version.h"
 
-namespace Unit1 {
+namespace Hdim {
+
+using Unit1::ControlName;
+using Unit1::kExchangeFileName;
+using Unit1::TComboBox;
+using Unit1::TControlId;
+using Unit1::TEdit;
+using Unit1::TForm1;
+using Unit1::TFormHost;
 
 namespace {
 
@@ -210,7 +218,7 @@ private:
 };
 
 // The form's run from FormShow to FormClose, and what it reports.
-int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
+int RunForm(const Options& opt, std::FILE* err, const Writers& writers) {
     const std::u16string exe = opt.dir ? PathInFolder(*opt.dir) : platform::ExecutablePath();
     const std::u16string exchange = MyFunc::ExtractFilePath(exe) + std::u16string(kExchangeFileName);
     const std::u16string settings = MyFunc::ChangeFileExt(exe, u".dat");
@@ -218,7 +226,7 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
         std::fprintf(err, "hdim: --svg names %s, which the picture would overwrite\n",
                      platform::Utf16ToUtf8(*input).c_str());
         std::fflush(err);
-        return kHdimBadUsage;  // nothing read, nothing written
+        return kBadUsage;  // nothing read, nothing written
     }
     ConsoleHost host;
     TForm1 form(&host, exe);
@@ -258,9 +266,9 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
                 FailureLine failure;
                 failure.Add("write", *opt.svg, why);
                 failure.Print(err);
-                return kHdimFailed;
+                return kFailed;
             }
-            return kHdimRefused;  // the dialog would stay open: neither file is written
+            return kRefused;  // the dialog would stay open: neither file is written
         }
     }
     const bool ok = form.OKflag;
@@ -279,39 +287,38 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     }
     const bool commandsWritten = ok && form.ExchangeSave == JwwGaibu::TSaveStatus::Ok;
     if (const char* why = DrawPicture(opt, picture, commandsWritten)) failures.Add("write", *opt.svg, why);
-    if (failures.Empty()) return kHdimDone;
+    if (failures.Empty()) return kDone;
     failures.Print(err);
-    return kHdimFailed;
+    return kFailed;
 }
 
 }  // namespace
 
-void PrintHdimUsage(std::FILE* f) {
+void PrintUsage(std::FILE* f) {
     Print(f, kUsage);
 }
 
-int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err,
-            const THdimWriters& writers) {
+int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err, const Writers& writers) {
     try {
         Options opt;
         bool answered = false;
         if (!Parse(args, opt, out, answered)) {
-            PrintHdimUsage(err);
-            return kHdimBadUsage;
+            PrintUsage(err);
+            return kBadUsage;
         }
-        if (answered) return kHdimDone;
+        if (answered) return kDone;
         if (opt.dir) {
             if (const char* problem = FolderProblem(*opt.dir)) {
                 std::fprintf(err, "hdim: cannot use %s: %s\n", platform::Utf16ToUtf8(*opt.dir).c_str(), problem);
                 std::fflush(err);
-                return kHdimFailed;  // neither file could be read or written there
+                return kFailed;  // neither file could be read or written there
             }
         }
         return RunForm(opt, err, writers);
     } catch (const std::bad_alloc&) {
         Print(err, "hdim: out of memory\n");
-        return kHdimFailed;
+        return kFailed;
     }
 }
 
-}  // namespace Unit1
+}  // namespace Hdim

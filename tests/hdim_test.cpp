@@ -27,6 +27,7 @@
 #endif
 
 namespace fs = std::filesystem;
+namespace hdim_program = ::Hdim;  // the fixtures below are called Hdim
 using app_testing::CrLf;
 using testing_support::ProgramRun;
 using testing_support::ReadBytes;
@@ -492,7 +493,7 @@ platform::WriteStatus SettingsWriteError(const std::u16string&, std::span<const 
 
 class HdimHere : public Hdim {
 protected:
-    ProgramRun RunHere(std::vector<std::string> args, const Unit1::THdimWriters& writers) const {
+    ProgramRun RunHere(std::vector<std::string> args, const hdim_program::Writers& writers) const {
         args.insert(args.begin(), {"--dir", Files().string()});
         std::vector<std::u16string> wide;
         for (const std::string& a : args) {
@@ -500,18 +501,18 @@ protected:
             wide.push_back(platform::Utf8ToUtf16(a, ok));
         }
         return testing_support::RunInProcess(Io(), [&](std::FILE* out, std::FILE* err) {
-            return Unit1::RunHdim(wide, out, err, writers);
+            return hdim_program::Run(wide, out, err, writers);
         });
     }
 };
 
 TEST_F(HdimHere, FailedWritesAreNamedAndWhatCouldBeWrittenIs) {
     const std::string oldSettings = Settings({"60", "70", "0", "0", "0", "1", "", "", "0.5", "2", "2"});
-    const Unit1::THdimWriters real;
+    const hdim_program::Writers real;
     const struct {
         const char* what;
         std::vector<std::string> args;
-        Unit1::THdimWriters writers;
+        hdim_program::Writers writers;
         bool exchangeFails, settingsFail;
     } cases[] = {
         {"OK", {}, real, false, false},
