@@ -1089,6 +1089,14 @@ RunPicture::RunPicture(const std::u16string& exchangeFile)
 RunPicture::~RunPicture() = default;
 
 const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten) const {
+    std::string svg;
+    if (const char* why = Render(commandsWritten, svg)) return why;
+    const platform::WriteStatus written = platform::ReplaceFileBytes(svgPath, svg);
+    return written == platform::WriteStatus::Ok ? nullptr : platform::Reason(written);
+}
+
+const char* RunPicture::Render(bool commandsWritten, std::string& svg) const {
+    svg.clear();
     const char* const kNoMemory = platform::Reason(platform::WriteStatus::OutOfMemory);
     using JwwGaibu::TReadStatus;
     const TReadStatus selection = selection_->LastReadStatus();
@@ -1108,9 +1116,10 @@ const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten
             {selection_.get(), true, true},
             {commandsWritten ? &commands : nullptr, false, false, selection_.get()},
         };
-        const platform::WriteStatus written = platform::ReplaceFileBytes(svgPath, RenderSvg(layers));
-        return written == platform::WriteStatus::Ok ? nullptr : platform::Reason(written);
+        svg = RenderSvg(layers);
+        return nullptr;
     } catch (const std::bad_alloc&) {  // the picture is larger than memory allows
+        svg.clear();
         return kNoMemory;
     }
 }
