@@ -478,6 +478,25 @@ TEST_F(Hdim, ALineBreakTypedIntoABoxStaysInItsLine) {
     EXPECT_EQ(second.exitCode, 0) << second.err << ": the next run reads eleven sound lines";
 }
 
+TEST_F(Hdim, APictureThatCannotBeWrittenIsNamedWithItsReasonOnce) {
+    fs::create_directory(Io() / "folder");
+    const struct {
+        const char* what;
+        fs::path svg;
+        const char* reason;
+    } cases[] = {
+        {"a missing folder", Io() / "no" / "run.svg", "no such folder"},
+        {"a folder", Io() / "folder", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        PutExample();
+        ProgramRun run = Run({"--svg", c.svg.string(), "--cancel"});
+        std::erase(run.err, '\r');  // Windows' text mode
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.err, "hdim: cannot write " + c.svg.string() + ": " + c.reason + "\n") << c.what;
+    }
+}
+
 TEST_F(Hdim, ADirThatIsNoFolderFailsAtOnce) {
     const fs::path file = Io() / "file";
     WriteBytes(file, "x");
