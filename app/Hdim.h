@@ -12,9 +12,9 @@ namespace Hdim {
 inline constexpr int kDone = 0;       // OK or Cancel completed: every file meant to be written was
 inline constexpr int kFailed = 1;     // a file could not be read or written; one line names it
 inline constexpr int kRefused = 2;    // OK's validation failed; nothing written
-inline constexpr int kBadUsage = 64;  // a bad option or value; nothing written
+inline constexpr int kBadUsage = 64;  // a bad option or value: one line names it; nothing written
 
-// Prints the usage text.
+// Prints the help: the usage, every name --set takes, the exit status.
 void PrintUsage(std::FILE* f);
 
 // How the form writes its files; tests replace them to inject write faults.
@@ -24,7 +24,8 @@ struct Writers {
 };
 
 // Runs hdim with its arguments (the program name not included): FormShow, each --set in
-// order, OK or Cancel, FormClose. Usage, version and messages go to out and err.
+// order, OK or Cancel, FormClose. The help, the version and a picture for --svg - go to out,
+// messages to err.
 int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err, const Writers& writers = {});
 
 }  // namespace Hdim
