@@ -56,20 +56,9 @@ std::u16string_view SaveReasonText(JwwGaibu::TSaveStatus status) {
 }
 
 const char* ControlName(TControlId id) {
-    switch (id) {
-        case TControlId::None: return "";
-        case TControlId::Edit1: return "Edit1";
-        case TControlId::Edit2: return "Edit2";
-        case TControlId::Edit3: return "Edit3";
-        case TControlId::Edit4: return "Edit4";
-        case TControlId::Edit5: return "Edit5";
-        case TControlId::Edit6: return "Edit6";
-        case TControlId::ComboBox1: return "ComboBox1";
-        case TControlId::ComboBox2: return "ComboBox2";
-        case TControlId::ComboBox3: return "ComboBox3";
-        case TControlId::Button1: return "Button1";
-        case TControlId::Button2: return "Button2";
-    }
+    if (const TField& f = FieldOf(id); f.control != TControlId::None) return f.name;
+    if (id == TControlId::Button1) return "Button1";
+    if (id == TControlId::Button2) return "Button2";
     return "";
 }
 

@@ -177,6 +177,7 @@ public:
     std::u16string ExchangeFile() const;
     // After FormClose: the saves that were tried and failed, the exchange file first; empty when
     // each was written (a settings file that could not be read is kept, which is no failure).
+    // May throw std::bad_alloc.
     std::vector<TSaveFailure> SaveFailures() const;
 
     // ---- events

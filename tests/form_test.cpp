@@ -112,6 +112,11 @@ TEST_F(Form, FieldsAreFoundByTheirNames) {
         }
     }
     EXPECT_EQ(FieldOf(TControlId::Button2).control, TControlId::None);
+    const std::pair<TControlId, const char*> names[] = {
+        {TControlId::None, ""},           {TControlId::Edit1, "Edit1"},       {TControlId::Edit6, "Edit6"},
+        {TControlId::ComboBox3, "ComboBox3"}, {TControlId::Button1, "Button1"}, {TControlId::Button2, "Button2"},
+    };
+    for (const auto& [id, name] : names) EXPECT_STREQ(ControlName(id), name);
 }
 
 TEST_F(Form, TypingIsCutToTheBoxLimit) {

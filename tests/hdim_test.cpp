@@ -420,6 +420,16 @@ TEST_F(Hdim, APictureOnStandardOutputIsTheFilesBytes) {
         EXPECT_EQ(piped.out, ReadBytes(Io() / "run.svg")) << mode << ": byte for byte, no CR added";
         EXPECT_FALSE(fs::exists(Io() / "-")) << mode;
     }
+    // a picture that cannot be drawn whole is named as standard output, and nothing is written there
+    fs::remove(Exchange());
+    fs::create_directory(Exchange());
+    ProgramRun failed = Run({"--svg", "-"});
+    std::erase(failed.err, '\r');  // Windows' text mode
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("; cannot write standard output: the exchange file could not be read\n"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(failed.out, "");
 }
 
 TEST_F(Hdim, CutsTypedTextsToTheBoxLimit) {
