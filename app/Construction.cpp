@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "app/Fields.h"
 #include "gaibu/Rules.h"
 #include "util/MyFunc.h"
 
@@ -74,20 +75,21 @@ bool AllFinite(const DimensionPlan& p) {
 
 }  // namespace
 
-DimensionSettings ReadSettings(int markIndex1, int markIndex2, int textTypeIndex,
-                               std::u16string_view edit1, std::u16string_view edit2,
-                               std::u16string_view edit3, std::u16string_view edit4,
-                               std::u16string_view edit5, std::u16string_view edit6) {
+DimensionSettings ReadSettings(const TForm1& form) {
     DimensionSettings s;
-    s.k1 = markIndex1 + 1;
-    s.k2 = markIndex2 + 1;
-    s.bai = MyFunc::StrToD(edit1);
-    s.t = textTypeIndex < 0 ? 0 : textTypeIndex;  // no selection: the current text type
-    s.prefix = std::u16string(edit2);
-    s.suffix = std::u16string(edit3);
-    s.a = MyFunc::StrToD(edit4);
-    s.g = MyFunc::StrToD(edit5);
-    s.o = MyFunc::StrToD(edit6);
+    for (const TField& f : kFields) {
+        switch (f.use) {
+            case TFieldUse::None: break;
+            case TFieldUse::MarkKind: s.*f.index = (form.*f.list).ItemIndex + 1; break;
+            case TFieldUse::TextType: {
+                const int index = (form.*f.list).ItemIndex;
+                s.*f.index = index < 0 ? 0 : index;  // no selection: the current text type
+                break;
+            }
+            case TFieldUse::Number: s.*f.value = MyFunc::StrToD((form.*f.edit).Text); break;
+            case TFieldUse::Text: s.*f.text = (form.*f.edit).Text; break;
+        }
+    }
     return s;
 }
 

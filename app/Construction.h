@@ -50,12 +50,11 @@ struct DimensionPlan {
     bool finite = true;  // false when a value overflowed: then nothing is queued
 };
 
-// Reads the dialog's text boxes and lists into the construction's values. An index of -1
-// (nothing selected) gives the mark kind 0 and, for the text type, the current one.
-DimensionSettings ReadSettings(int markIndex1, int markIndex2, int textTypeIndex,
-                               std::u16string_view edit1, std::u16string_view edit2,
-                               std::u16string_view edit3, std::u16string_view edit4,
-                               std::u16string_view edit5, std::u16string_view edit6);
+class TForm1;
+
+// Reads the dialog's fields into the construction's values, as each field's row says. An index
+// of -1 (nothing selected) gives the mark kind 0 and, for the text type, the current one.
+DimensionSettings ReadSettings(const TForm1& form);
 
 // Computes the dimension from indicated points 1 to 3, the axis angle, the current layer
 // group's scale and the text types of the model.

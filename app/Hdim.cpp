@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/Fields.h"
 #include "app/Unit1.h"
 #include "gaibu/FileStatus.h"
 #include "platform/Files.h"
@@ -15,7 +17,20 @@
 #include "preview/Preview.h"
 #include "velka/Version.h"
 
-namespace Unit1 {
+namespace Hdim {
+
+using Unit1::ControlName;
+using Unit1::FindField;
+using Unit1::kExchangeFileName;
+using Unit1::kFields;
+using Unit1::RuleWords;
+using Unit1::TControlId;
+using Unit1::TField;
+using Unit1::TFieldKind;
+using Unit1::TFieldRule;
+using Unit1::TForm1;
+using Unit1::TFormHost;
+using Unit1::TRefusal;
 
 namespace {
 
@@ -26,18 +41,32 @@ constexpr const char* kUsage =
     "dialog does on OK, and keeps the dialog's settings in hdim.dat.\n"
     "  --dir DIR         use DIR/JWC_TEMP.TXT and DIR/hdim.dat instead of the files\n"
     "                    beside the executable\n"
-    "  --set NAME=VALUE  before OK, set Edit1 to Edit6 to the text VALUE as typed, or\n"
-    "                    ComboBox1 to ComboBox3 to the list index VALUE (-1 for none)\n"
+    "  --set NAME=VALUE  before OK, set a box to the text VALUE as typed, or a list to the\n"
+    "                    index VALUE (-1 for none); NAME is the control's name or the\n"
+    "                    readable one, as listed below\n"
     "  --cancel          close with Cancel: the exchange file stays as it is\n"
     "  --svg OUT.svg     after the run, a picture of the host's selection in grey, the\n"
-    "                    indicated points and the commands written, in their colours\n"
-    "  --help            show this help\n"
-    "  --version         show the version\n"
-    "Exit status: 0 done, 1 a file could not be read or written (the line names it), 2 OK refused\n"
-    "(the line names the control, or says the points lie too far out), 64 bad usage (also a\n"
-    "picture that would overwrite the exchange file or the settings file).\n";
+    "                    indicated points and the commands written, in their colours;\n"
+    "                    - for standard output\n"
+    "  -h, --help        show this help\n"
+    "  -V, --version     show the version\n"
+    "An option's value may also follow it after '=' (--dir=DIR).\n";
 
-constexpr const char* kVersion = VELKA_VERSION;  // the project's version
+constexpr const char* kExitStatus =
+    "Exit status: 0 done, 1 a file could not be read or written (the line names it and why),\n"
+    "2 OK refused (the line names the control and its rule, or says the points lie too far\n"
+    "out), 64 bad usage (also a picture that would overwrite the exchange file or the\n"
+    "settings file).\n";
+
+#define HDIM_TEXT(x) #x
+#define HDIM_NUMBER(x) HDIM_TEXT(x)
+// The project's version in three parts.
+constexpr const char* kVersion = "hdim (Velka) " HDIM_NUMBER(VELKA_VERSION_MAJOR) "." HDIM_NUMBER(
+    VELKA_VERSION_MINOR) "." HDIM_NUMBER(VELKA_VERSION_PATCH) "\n";
+#undef HDIM_NUMBER
+#undef HDIM_TEXT
+
+constexpr std::u16string_view kStandardOutput = u"-";  // --svg -: the picture on standard output
 
 // The flow's view: records the close, takes the focus as the failing control.
 class ConsoleHost final : public TFormHost {
@@ -50,8 +79,9 @@ public:
 };
 
 struct Assignment {
-    std::u16string name;
-    std::u16string value;
+    const TField* field = nullptr;
+    std::u16string value;  // a box's text
+    int index = -1;        // a list's index
 };
 
 struct Options {
@@ -61,47 +91,128 @@ struct Options {
     std::optional<std::u16string> svg;  // the picture of the run
 };
 
-// The number of the control NAME: Edit1 to Edit6 give 1 to 6 for prefix "Edit"; 0 for none.
-int ControlNumber(std::u16string_view name, std::u16string_view prefix, char16_t last) {
-    if (name.size() != prefix.size() + 1 || name.substr(0, prefix.size()) != prefix) return 0;
-    const char16_t digit = name.back();
-    return (digit >= u'1' && digit <= last) ? digit - u'0' : 0;
-}
+enum class Answer { None, Help, Version };
 
-int EditNumber(std::u16string_view name) { return ControlNumber(name, u"Edit", u'6'); }
-int ListNumber(std::u16string_view name) { return ControlNumber(name, u"ComboBox", u'3'); }
+// What the command line came to: a run, an answer (help or version), or the fault in bad usage.
+struct Parsed {
+    Options opt;
+    Answer answer = Answer::None;  // printed, nothing run
+    std::string fault;             // one line without "hdim: "; empty when the line is good
+};
 
-TEdit& EditOf(TForm1& form, int n) {
-    TEdit* const edits[] = {&form.Edit1, &form.Edit2, &form.Edit3,
-                            &form.Edit4, &form.Edit5, &form.Edit6};
-    return *edits[n - 1];
-}
+std::string Utf8(std::u16string_view s) { return platform::Utf16ToUtf8(s); }
 
-TComboBox& ListOf(TForm1& form, int n) {
-    TComboBox* const lists[] = {&form.ComboBox1, &form.ComboBox2, &form.ComboBox3};
-    return *lists[n - 1];
-}
-
-// A list index: a plain decimal integer from -1 to 10.
-bool ParseIndex(std::u16string_view text, int& index) {
+// A list index: a plain decimal integer from -1 to entries - 1.
+bool ParseIndex(std::u16string_view text, int entries, int& index) {
     if (text == u"-1") {
         index = -1;
         return true;
     }
-    if (text.empty() || text.size() > 2) return false;
+    if (text.empty() || text.size() > 4) return false;
     int v = 0;
     for (char16_t c : text) {
         if (c < u'0' || c > u'9') return false;
         v = v * 10 + (c - u'0');
     }
-    if (v > 10) return false;
+    if (v >= entries) return false;
     index = v;
     return true;
 }
 
-bool ValidAssignment(const Assignment& a) {
-    int index = 0;
-    return EditNumber(a.name) != 0 || (ListNumber(a.name) != 0 && ParseIndex(a.value, index));
+// "Edit1 (scale), Edit2 (prefix), ...": every control --set takes.
+std::string ControlList() {
+    std::string list;
+    for (const TField& f : kFields) {
+        if (f.control == TControlId::None) continue;
+        if (!list.empty()) list += ", ";
+        list += f.name;
+        if (f.readable != nullptr) list += std::string(" (") + f.readable + ")";
+    }
+    return list;
+}
+
+// NAME=VALUE of --set as an assignment; the fault when it is none.
+std::string ParseAssignment(const std::u16string& nv, Assignment& a) {
+    if (!platform::IsWellFormed(nv)) return "--set takes UTF-8 text";  // bytes that are no text to type
+    const std::size_t eq = nv.find(u'=');
+    if (eq == std::u16string::npos) return "--set needs NAME=VALUE, not '" + Utf8(nv) + "'";
+    const std::u16string_view name = std::u16string_view(nv).substr(0, eq);
+    a.field = FindField(name);
+    if (a.field == nullptr) return "no control " + Utf8(name) + " (the controls are " + ControlList() + ")";
+    a.value = nv.substr(eq + 1);
+    if (a.field->kind == TFieldKind::List && !ParseIndex(a.value, a.field->limit, a.index)) {
+        return std::string(a.field->name) + " takes a list index from -1 to " + std::to_string(a.field->limit - 1) +
+               ", not '" + Utf8(a.value) + "'";
+    }
+    return {};
+}
+
+// The options that take a value, and what their fault says when it is missing.
+const char* NeedsValue(std::u16string_view name) {
+    if (name == u"--dir") return "--dir needs a folder";
+    if (name == u"--set") return "--set needs NAME=VALUE";
+    if (name == u"--svg") return "--svg needs a file name (- for standard output)";
+    return nullptr;
+}
+
+// Left to right, as GNU tools read them; --help and --version answer at once. An option's value
+// is the next argument or follows '=' in the same one.
+Parsed Parse(std::span<const std::u16string> args) {
+    Parsed p;
+    bool optionsEnd = false;  // after "--" every argument is an operand
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::u16string& arg = args[i];
+        if (optionsEnd || arg.size() < 2 || arg[0] != u'-') {
+            p.fault = "unexpected argument '" + Utf8(arg) + "'";  // hdim takes no operand
+            return p;
+        }
+        if (arg == u"--") {
+            optionsEnd = true;
+            continue;
+        }
+        const std::size_t eq = arg.rfind(u"--", 0) == 0 ? arg.find(u'=') : std::u16string::npos;
+        const std::u16string name = arg.substr(0, eq);
+        const bool help = name == u"-h" || name == u"--help";
+        const bool version = name == u"-V" || name == u"--version";
+        if (help || version || name == u"--cancel") {
+            if (eq != std::u16string::npos) {
+                p.fault = Utf8(name) + " takes no value";
+                return p;
+            }
+            if (help || version) {
+                p.answer = help ? Answer::Help : Answer::Version;
+                return p;
+            }
+            p.opt.cancel = true;
+            continue;
+        }
+        const char* const missing = NeedsValue(name);
+        if (missing == nullptr) {
+            p.fault = "unknown option '" + Utf8(name) + "'";
+            return p;
+        }
+        std::u16string value;
+        if (eq != std::u16string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        }
+        if (value.empty()) {
+            p.fault = missing;  // also the last word, where no value follows
+            return p;
+        }
+        if (name == u"--dir") {
+            p.opt.dir = std::move(value);
+        } else if (name == u"--svg") {
+            p.opt.svg = std::move(value);
+        } else {
+            Assignment a;
+            p.fault = ParseAssignment(value, a);
+            if (!p.fault.empty()) return p;
+            p.opt.sets.push_back(std::move(a));
+        }
+    }
+    return p;
 }
 
 void Print(std::FILE* f, const char* text) {
@@ -109,44 +220,34 @@ void Print(std::FILE* f, const char* text) {
     std::fflush(f);
 }
 
-// Left to right; --help and --version answer at once. False on any bad option or value.
-bool Parse(std::span<const std::u16string> args, Options& opt, std::FILE* out, bool& answered) {
-    answered = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::u16string& arg = args[i];
-        if (arg == u"--help") {
-            Print(out, kUsage);
-            answered = true;
-            return true;
+// Bad usage: one line naming the fault, and where to look.
+int BadUsage(std::FILE* err, const std::string& fault) {
+    std::fprintf(err, "hdim: %s\nTry 'hdim --help'.\n", fault.c_str());
+    std::fflush(err);
+    return kBadUsage;
+}
+
+// The help: the usage, then every name --set takes, then the exit status.
+void PrintHelp(std::FILE* out) {
+    std::string text = kUsage;
+    text += "NAME for --set, the control's name or its readable one:\n";
+    for (const TField& f : kFields) {
+        if (f.control == TControlId::None) continue;
+        std::string line = "  ";
+        line += f.name;
+        line.resize(13, ' ');
+        line += f.readable != nullptr ? f.readable : "";
+        line.resize(28, ' ');
+        line += f.help;
+        if (f.kind == TFieldKind::List) {
+            line += ", index -1 to " + std::to_string(f.limit - 1);
+        } else if (f.rule != TFieldRule::None) {
+            line += std::string(", ") + RuleWords(f.rule);
         }
-        if (arg == u"--version") {
-            Print(out, kVersion);
-            Print(out, "\n");
-            answered = true;
-            return true;
-        }
-        if (arg == u"--cancel") {
-            opt.cancel = true;
-        } else if (arg == u"--dir") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-            opt.dir = args[++i];
-        } else if (arg == u"--svg") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-            opt.svg = args[++i];
-        } else if (arg == u"--set") {
-            if (i + 1 >= args.size()) return false;
-            const std::u16string& nv = args[++i];
-            if (!platform::IsWellFormed(nv)) return false;  // bytes that are not UTF-8: no text to type
-            const std::size_t eq = nv.find(u'=');
-            if (eq == std::u16string::npos) return false;
-            Assignment a{nv.substr(0, eq), nv.substr(eq + 1)};
-            if (!ValidAssignment(a)) return false;
-            opt.sets.push_back(std::move(a));
-        } else {
-            return false;
-        }
+        text += line + "\n";
     }
-    return true;
+    text += kExitStatus;
+    Print(out, text.c_str());
 }
 
 // The executable's path as if it lay in dir: dir/hdim, so the settings file is dir/hdim.dat.
@@ -157,13 +258,23 @@ std::u16string PathInFolder(std::u16string dir) {
     return dir + u"hdim";
 }
 
-// Writes the run's picture when --svg asked for one: nullptr when it was written or not asked
-// for; otherwise why not, and the picture's file is as it was.
+// Writes the run's picture when --svg asked for one, into its file or onto out: nullptr when it
+// was written or not asked for; otherwise why not, and the picture's file is as it was.
 const char* DrawPicture(const Options& opt, const std::optional<Preview::RunPicture>& picture,
-                        bool commandsWritten) {
+                        bool commandsWritten, std::FILE* out) {
     if (!opt.svg) return nullptr;
     if (!picture) return platform::Reason(platform::WriteStatus::OutOfMemory);  // the host's file could not even be taken up
-    return picture->Save(*opt.svg, commandsWritten);
+    if (*opt.svg != kStandardOutput) return picture->Save(*opt.svg, commandsWritten);
+    std::string svg;
+    if (const char* why = picture->Render(commandsWritten, svg)) return why;
+    platform::UseBinaryMode(out);  // the picture's bytes as they are, also on Windows
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size() && std::fflush(out) == 0;
+    return written ? nullptr : platform::Reason(platform::WriteStatus::IoError);
+}
+
+// The picture's file as a message names it.
+std::u16string PictureName(const Options& opt) {
+    return *opt.svg == kStandardOutput ? std::u16string(u"standard output") : *opt.svg;
 }
 
 // Why DIR cannot hold the files, or nullptr when it is a folder or the run should find out.
@@ -181,7 +292,7 @@ const char* FolderProblem(const std::u16string& dir) {
 // either (links followed); nullptr for none.
 const std::u16string* OverwrittenByPicture(const Options& opt, const std::u16string& exchange,
                                            const std::u16string& settings) {
-    if (!opt.svg) return nullptr;
+    if (!opt.svg || *opt.svg == kStandardOutput) return nullptr;
     for (const std::u16string* input : {&exchange, &settings}) {
         if (platform::SameFile(*opt.svg, *input)) return input;
     }
@@ -209,16 +320,29 @@ private:
     std::string line_;
 };
 
+// Why OK was refused, as one line: the control and its rule, or the points.
+void PrintRefusal(std::FILE* err, TRefusal why, TControlId focused) {
+    const TField& f = Unit1::FieldOf(focused);
+    std::string line = "hdim: OK refused: ";
+    if (why == TRefusal::Drawing) {
+        line += "the indicated points lie too far out to draw a dimension";
+    } else {
+        line += std::string(ControlName(focused)) + (f.readable != nullptr ? std::string(" (") + f.readable + ")" : "");
+        line += why == TRefusal::Rule ? std::string(" must be ") + RuleWords(f.rule)
+                                      : " is so large that the dimension would leave the range of numbers";
+    }
+    line += '\n';
+    Print(err, line.c_str());
+}
+
 // The form's run from FormShow to FormClose, and what it reports.
-int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
+int RunForm(const Options& opt, std::FILE* out, std::FILE* err, const Writers& writers) {
     const std::u16string exe = opt.dir ? PathInFolder(*opt.dir) : platform::ExecutablePath();
     const std::u16string exchange = MyFunc::ExtractFilePath(exe) + std::u16string(kExchangeFileName);
     const std::u16string settings = MyFunc::ChangeFileExt(exe, u".dat");
     if (const std::u16string* input = OverwrittenByPicture(opt, exchange, settings)) {
-        std::fprintf(err, "hdim: --svg names %s, which the picture would overwrite\n",
-                     platform::Utf16ToUtf8(*input).c_str());
-        std::fflush(err);
-        return kHdimBadUsage;  // nothing read, nothing written
+        // nothing read, nothing written
+        return BadUsage(err, "--svg names " + Utf8(*input) + ", which the picture would overwrite");
     }
     ConsoleHost host;
     TForm1 form(&host, exe);
@@ -234,13 +358,12 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
         }
     }
     for (const Assignment& a : opt.sets) {
-        if (const int e = EditNumber(a.name); e != 0) {
-            EditOf(form, e).Type(a.value);
-        } else if (const int l = ListNumber(a.name); l != 0) {
-            int index = -1;
-            ParseIndex(a.value, index);
-            ListOf(form, l).SetItemIndex(index);
-            if (l == 3) form.ComboBox3Select();  // as picking the entry would
+        const TField& f = *a.field;
+        if (f.kind == TFieldKind::Text) {
+            (form.*f.edit).Type(a.value);
+        } else {
+            (form.*f.list).SetItemIndex(a.index);
+            if (f.picked != nullptr) (form.*f.picked)();  // as picking the entry would
         }
     }
     if (opt.cancel) {
@@ -248,19 +371,14 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
     } else {
         form.Button1Click();
         if (!host.closed) {
-            if (form.DrawingOutOfRange) {
-                Print(err, "hdim: OK refused: the indicated points lie too far out to draw a dimension\n");
-            } else {
-                std::fprintf(err, "hdim: OK refused: the value in %s is not valid\n", ControlName(host.focused));
-                std::fflush(err);
-            }
-            if (const char* why = DrawPicture(opt, picture, false)) {
+            PrintRefusal(err, form.Refusal, host.focused);
+            if (const char* why = DrawPicture(opt, picture, false, out)) {
                 FailureLine failure;
-                failure.Add("write", *opt.svg, why);
+                failure.Add("write", PictureName(opt), why);
                 failure.Print(err);
-                return kHdimFailed;
+                return kFailed;
             }
-            return kHdimRefused;  // the dialog would stay open: neither file is written
+            return kRefused;  // the dialog would stay open: neither file is written
         }
     }
     const bool ok = form.OKflag;
@@ -278,40 +396,40 @@ int RunForm(const Options& opt, std::FILE* err, const THdimWriters& writers) {
         failures.Add("write", form.DatFile, JwwGaibu::Reason(form.SettingsSave));
     }
     const bool commandsWritten = ok && form.ExchangeSave == JwwGaibu::TSaveStatus::Ok;
-    if (const char* why = DrawPicture(opt, picture, commandsWritten)) failures.Add("write", *opt.svg, why);
-    if (failures.Empty()) return kHdimDone;
+    if (const char* why = DrawPicture(opt, picture, commandsWritten, out)) {
+        failures.Add("write", PictureName(opt), why);
+    }
+    if (failures.Empty()) return kDone;
     failures.Print(err);
-    return kHdimFailed;
+    return kFailed;
 }
 
 }  // namespace
 
-void PrintHdimUsage(std::FILE* f) {
-    Print(f, kUsage);
+void PrintUsage(std::FILE* f) {
+    PrintHelp(f);
 }
 
-int RunHdim(std::span<const std::u16string> args, std::FILE* out, std::FILE* err,
-            const THdimWriters& writers) {
+int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err, const Writers& writers) {
     try {
-        Options opt;
-        bool answered = false;
-        if (!Parse(args, opt, out, answered)) {
-            PrintHdimUsage(err);
-            return kHdimBadUsage;
-        }
-        if (answered) return kHdimDone;
+        const Parsed parsed = Parse(args);
+        if (!parsed.fault.empty()) return BadUsage(err, parsed.fault);
+        if (parsed.answer == Answer::Help) PrintHelp(out);
+        if (parsed.answer == Answer::Version) Print(out, kVersion);
+        if (parsed.answer != Answer::None) return kDone;
+        const Options& opt = parsed.opt;
         if (opt.dir) {
             if (const char* problem = FolderProblem(*opt.dir)) {
                 std::fprintf(err, "hdim: cannot use %s: %s\n", platform::Utf16ToUtf8(*opt.dir).c_str(), problem);
                 std::fflush(err);
-                return kHdimFailed;  // neither file could be read or written there
+                return kFailed;  // neither file could be read or written there
             }
         }
-        return RunForm(opt, err, writers);
+        return RunForm(opt, out, err, writers);
     } catch (const std::bad_alloc&) {
         Print(err, "hdim: out of memory\n");
-        return kHdimFailed;
+        return kFailed;
     }
 }
 
-}  // namespace Unit1
+}  // namespace Hdim

@@ -13,18 +13,18 @@
 int wmain(int argc, wchar_t** argv) try {
     const std::vector<std::u16string> args = platform::ArgumentsFromWide(argc, argv);
     MyFunc::LoadRegionalSeparators();
-    return Unit1::RunHdim(args, stdout, stderr);
+    return Hdim::Run(args, stdout, stderr);
 } catch (const std::bad_alloc&) {
     std::fputs("hdim: out of memory\n", stderr);
-    return Unit1::kHdimFailed;
+    return Hdim::kFailed;
 }
 #else
 int main(int argc, char** argv) try {
     const std::vector<std::u16string> args = platform::ArgumentsFromBytes(argc, argv);
     MyFunc::LoadRegionalSeparators();
-    return Unit1::RunHdim(args, stdout, stderr);
+    return Hdim::Run(args, stdout, stderr);
 } catch (const std::bad_alloc&) {
     std::fputs("hdim: out of memory\n", stderr);
-    return Unit1::kHdimFailed;
+    return Hdim::kFailed;
 }
 #endif

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Fields.h"
 #include "gaibu/FileStatus.h"
 #include "platform/Files.h"
 #include "util/MyFunc.h"
@@ -13,8 +14,6 @@
 namespace Unit1 {
 
 namespace {
-
-constexpr std::size_t kSettingsLines = 11;
 
 // A value as one line: a typed or pasted line break would split it and shift every later line.
 std::u16string OneLine(std::u16string_view value) {
@@ -35,18 +34,10 @@ void TForm1::OpenDatFile() {
         const platform::TextFile file = platform::ReadTextFile(DatFile);
         SettingsRead = JwwGaibu::ReadStatusOf(file.status);
         if (!platform::Readable(file.status)) return;  // missing or unreadable: every default stays
-        TEdit* const edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6};
         const std::size_t n = file.LineCount() < kSettingsLines ? file.LineCount() : kSettingsLines;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::u16string_view line = file.Line(i);
-            switch (i) {
-                case 0: Left = MyFunc::StrToI(line); break;  // not tested against the screen
-                case 1: Top = MyFunc::StrToI(line); break;
-                case 2: ComboBox1.SetItemIndex(MyFunc::StrToI(line)); break;
-                case 3: ComboBox2.SetItemIndex(MyFunc::StrToI(line)); break;
-                case 4: cb3 = MyFunc::StrToI(line); break;  // the list selects it once it is built
-                default: edits[i - 5]->Text = std::u16string(line); break;
-            }
+        for (const TField& f : kFields) {
+            const std::size_t line = static_cast<std::size_t>(f.line);
+            if (line <= n) SetFieldValue(*this, f, file.Line(line - 1));  // the window's place is not tested
         }
     } catch (const std::bad_alloc&) {
         SetDefaults();  // a line too large to hold: the file counts as unreadable
@@ -65,19 +56,8 @@ void TForm1::SaveDatFile() {
     }
     const TTextWriter write = SettingsWriter != nullptr ? SettingsWriter : &platform::WriteTextFile;
     try {
-        const std::array<std::u16string, kSettingsLines> lines = {
-            MyFunc::IToStr(Left),
-            MyFunc::IToStr(Top),
-            MyFunc::IToStr(ComboBox1.ItemIndex),
-            MyFunc::IToStr(ComboBox2.ItemIndex),
-            MyFunc::IToStr(cb3),
-            OneLine(Edit1.Text),
-            OneLine(Edit2.Text),
-            OneLine(Edit3.Text),
-            OneLine(Edit4.Text),
-            OneLine(Edit5.Text),
-            OneLine(Edit6.Text),
-        };
+        std::array<std::u16string, kSettingsLines> lines;
+        for (const TField& f : kFields) lines[static_cast<std::size_t>(f.line) - 1] = OneLine(FieldValue(*this, f));
         // The file is replaced whole or not at all, so a failed write leaves the old settings
         // as they were: they are kept rather than lost over a full disk.
         SettingsSave = JwwGaibu::SaveStatusOf(write(DatFile, lines, platform::TextEncoding::Utf8));

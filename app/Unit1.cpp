@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/Construction.h"
+#include "app/Fields.h"
 #include "gaibu/Rules.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -26,26 +27,38 @@ std::u16string NumberedType(const JwwGaibu::TJGdata& jg, int n) {
 
 }  // namespace
 
+static_assert(FieldOf(TControlId::ComboBox3).limit == JwwGaibu::rules::kTextTypes + 1,
+              "the text-type list: the current type and each numbered one");
+
 JwwGaibu::TSaveStatus SaveExchangeFile(JwwGaibu::TJGdata& jg, const std::u16string& path) {
     jg.SaveTempFile(path);
     return jg.LastSaveStatus();
 }
 
-const char* ControlName(TControlId id) {
-    switch (id) {
-        case TControlId::None: return "";
-        case TControlId::Edit1: return "Edit1";
-        case TControlId::Edit2: return "Edit2";
-        case TControlId::Edit3: return "Edit3";
-        case TControlId::Edit4: return "Edit4";
-        case TControlId::Edit5: return "Edit5";
-        case TControlId::Edit6: return "Edit6";
-        case TControlId::ComboBox1: return "ComboBox1";
-        case TControlId::ComboBox2: return "ComboBox2";
-        case TControlId::ComboBox3: return "ComboBox3";
-        case TControlId::Button1: return "Button1";
-        case TControlId::Button2: return "Button2";
+std::u16string_view SaveReasonText(JwwGaibu::TSaveStatus status) {
+    using JwwGaibu::TSaveStatus;
+    switch (status) {
+        case TSaveStatus::NotSaved: return u"保存していません";
+        case TSaveStatus::Ok: return u"保存しました";
+        case TSaveStatus::OpenFailed: return u"フォルダにファイルを作れません";
+        case TSaveStatus::IoError: return u"入出力エラーが起きました";
+        case TSaveStatus::NoSpace: return u"ディスクの空きがありません";
+        case TSaveStatus::NoAccess: return u"書き込む権限がありません";
+        case TSaveStatus::NotAFile: return u"通常のファイルではありません";
+        case TSaveStatus::OutOfMemory: return u"メモリが足りません";
+        case TSaveStatus::NoConverter: return u"ANSI コードページの変換器がありません";
+        case TSaveStatus::NoFolder: return u"フォルダがありません";
+        case TSaveStatus::NameTooLong: return u"名前が長すぎます";
+        case TSaveStatus::LinkLoop: return u"シンボリックリンクが循環しています";
+        case TSaveStatus::InUse: return u"ほかのプログラムが使用中です";
     }
+    return u"保存できません";
+}
+
+const char* ControlName(TControlId id) {
+    if (const TField& f = FieldOf(id); f.control != TControlId::None) return f.name;
+    if (id == TControlId::Button1) return "Button1";
+    if (id == TControlId::Button2) return "Button2";
     return "";
 }
 
@@ -73,17 +86,8 @@ TForm1::TForm1(TFormHost* host, std::u16string exePath)
       host_(host),
       exePath_(std::move(exePath)) {
     Caption = u"Velka－水平寸法の作図";
-    Label6.Caption = u"始点";
-    Label7.Caption = u"終点";
-    Label1.Caption = u"端点倍率";
-    Label2.Caption = u"寸法値の文字種";
-    Label11.Caption = u"接頭文字";
-    Label12.Caption = u"接尾文字";
-    Label3.Caption = u"寸法値と水平線との距離";
     Label4.Caption = u"図寸mm";
-    Label5.Caption = u"計測点と寸法補助線の距離";
     Label8.Caption = u"図寸mm";
-    Label9.Caption = u"寸法補助線のはみ出し距離";
     Label10.Caption = u"図寸mm";
     Button1.Caption = u"ＯＫ (&Y)";
     Button2.Caption = u"キャンセル (&N)";
@@ -91,12 +95,10 @@ TForm1::TForm1(TFormHost* host, std::u16string exePath)
         ComboBox1.Items.emplace_back(mark);
         ComboBox2.Items.emplace_back(mark);
     }
-    Edit1.MaxLength = 16;
-    Edit2.MaxLength = 32;
-    Edit3.MaxLength = 32;
-    Edit4.MaxLength = 16;
-    Edit5.MaxLength = 16;
-    Edit6.MaxLength = 16;
+    for (const TField& f : kFields) {
+        if (f.label != nullptr) (this->*f.label).Caption = std::u16string(f.caption);
+        if (f.kind == TFieldKind::Text) (this->*f.edit).MaxLength = f.limit;
+    }
     SetDefaults();
 }
 
@@ -111,6 +113,7 @@ void TForm1::FormShow() {
     if (SettingsUnreadable()) LabelM.Caption = std::u16string(kSettingsUnreadableMessage);
     OKflag = false;
     DrawingOutOfRange = false;
+    Refusal = TRefusal::None;
     ExchangeSave = JwwGaibu::TSaveStatus::NotSaved;
     SettingsSave = JwwGaibu::TSaveStatus::NotSaved;
     try {
@@ -122,6 +125,8 @@ void TForm1::FormShow() {
     } catch (const std::bad_alloc&) {
         ExchangeRead = JwwGaibu::TReadStatus::OutOfMemory;  // OK then writes nothing
     }
+    // the more pressing message: OK will draw nothing
+    if (ExchangeUnreadable()) LabelM.Caption = std::u16string(kExchangeUnreadableMessage);
 }
 
 void TForm1::Button1Click() {
@@ -129,24 +134,20 @@ void TForm1::Button1Click() {
         Button2Click();  // commands for a drawing that could not be read would be wrong
         return;
     }
-    if (!(MyFunc::Extended(MyFunc::StrToD(Edit1.Text)) > MyFunc::kTolerance)) {
-        Focus(TControlId::Edit1);
-        return;
-    }
-    if (!(MyFunc::StrToD(Edit5.Text) >= 0.0)) {
-        Focus(TControlId::Edit5);
-        return;
-    }
-    if (!(MyFunc::StrToD(Edit6.Text) >= 0.0)) {
-        Focus(TControlId::Edit6);
-        return;
+    Refusal = TRefusal::None;
+    for (const TField& f : kFields) {
+        if (!PassesRule(*this, f)) {
+            Refuse(TRefusal::Rule, f.control);  // the first failing rule wins
+            return;
+        }
     }
     if (const TControlId id = OverflowingControl(); id != TControlId::None) {
         if (id == TControlId::Button2) {
             DrawingOutOfRange = true;  // no value of the dialog helps: say why
-            LabelM.Caption = std::u16string(kDrawingOutOfRangeMessage);
+            Refuse(TRefusal::Drawing, id);
+        } else {
+            Refuse(TRefusal::Overflow, id);
         }
-        Focus(id);
         return;
     }
     cb3 = ComboBox3.ItemIndex;
@@ -166,9 +167,7 @@ void TForm1::ComboBox3Select() {
 void TForm1::FormClose() {
     if (OKflag && JG && !ExchangeUnreadable()) {
         try {
-            const DimensionSettings in =
-                ReadSettings(ComboBox1.ItemIndex, ComboBox2.ItemIndex, ComboBox3.ItemIndex, Edit1.Text,
-                             Edit2.Text, Edit3.Text, Edit4.Text, Edit5.Text, Edit6.Text);
+            const DimensionSettings in = ReadSettings(*this);
             QueueHorizontalDimension(*JG, PlanHorizontalDimension(*JG, in));
             const TExchangeSaver save = ExchangeSaver != nullptr ? ExchangeSaver : &SaveExchangeFile;
             ExchangeSave = save(*JG, ExchangeFile());
@@ -190,18 +189,20 @@ std::u16string TForm1::ExchangeFile() const {
     return AppPath + std::u16string(kExchangeFileName);
 }
 
+std::vector<TSaveFailure> TForm1::SaveFailures() const {
+    using JwwGaibu::TSaveStatus;
+    std::vector<TSaveFailure> failures;
+    if (ExchangeSave != TSaveStatus::Ok && ExchangeSave != TSaveStatus::NotSaved) {
+        failures.push_back({ExchangeFile(), ExchangeSave});
+    }
+    if (SettingsSave != TSaveStatus::Ok && SettingsSave != TSaveStatus::NotSaved) {
+        failures.push_back({DatFile, SettingsSave});
+    }
+    return failures;
+}
+
 void TForm1::SetDefaults() {
-    Left = 50;
-    Top = 50;
-    ComboBox1.SetItemIndex(0);
-    ComboBox2.SetItemIndex(0);
-    cb3 = 0;
-    Edit1.Text = u"1";
-    Edit2.Text.clear();
-    Edit3.Text.clear();
-    Edit4.Text = u"0.5";
-    Edit5.Text = u"2";
-    Edit6.Text = u"2";
+    for (const TField& f : kFields) SetFieldValue(*this, f, f.initial);
 }
 
 void TForm1::FillTextTypes() {
@@ -227,21 +228,32 @@ void TForm1::FillTextTypes() {
 TControlId TForm1::OverflowingControl() {
     if (!JG) return TControlId::None;
     try {
-        const DimensionSettings in =
-            ReadSettings(ComboBox1.ItemIndex, ComboBox2.ItemIndex, ComboBox3.ItemIndex, Edit1.Text, Edit2.Text,
-                         Edit3.Text, Edit4.Text, Edit5.Text, Edit6.Text);
-        switch (FindOverflow(*JG, in)) {
-            case Overflow::None: return TControlId::None;
-            case Overflow::Drawing: return TControlId::Button2;
-            case Overflow::Scale: return TControlId::Edit1;
-            case Overflow::Text: return TControlId::Edit4;
-            case Overflow::Gap: return TControlId::Edit5;
-            case Overflow::Over: return TControlId::Edit6;
+        const Overflow part = FindOverflow(*JG, ReadSettings(*this));
+        if (part == Overflow::None) return TControlId::None;
+        if (part == Overflow::Drawing) return TControlId::Button2;
+        for (const TField& f : kFields) {
+            if (f.overflow == part) return f.control;
         }
     } catch (const std::bad_alloc&) {
         // not told here: FormClose meets the same shortage and reports it
     }
     return TControlId::None;
+}
+
+// Keeps the dialog open with the focus on the control and LabelM saying why.
+void TForm1::Refuse(TRefusal why, TControlId id) {
+    Refusal = why;
+    try {
+        switch (why) {
+            case TRefusal::None: LabelM.Caption.clear(); break;
+            case TRefusal::Rule: LabelM.Caption = RefusalMessage(FieldOf(id)); break;
+            case TRefusal::Overflow: LabelM.Caption = OverflowMessage(FieldOf(id)); break;
+            case TRefusal::Drawing: LabelM.Caption = std::u16string(kDrawingOutOfRangeMessage); break;
+        }
+    } catch (const std::bad_alloc&) {
+        LabelM.Caption.clear();  // the focus alone tells it, as the message cannot be held
+    }
+    Focus(id);
 }
 
 void TForm1::Focus(TControlId id) {

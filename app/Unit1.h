@@ -94,6 +94,27 @@ inline constexpr std::u16string_view kSettingsUnreadableMessage = u"設定ファ
 // What LabelM says when OK is refused because of the host's drawing, not a value of the dialog.
 inline constexpr std::u16string_view kDrawingOutOfRangeMessage = u"指示点の座標が大きすぎて寸法を作図できません";
 
+// What LabelM says when the exchange file is there but could not be read: OK then draws nothing.
+inline constexpr std::u16string_view kExchangeUnreadableMessage =
+    u"JWC_TEMP.TXT を読めないため、OK を押しても作図しません";
+
+// Why OK was last refused; the control with the focus tells which field.
+enum class TRefusal {
+    None,      // not refused
+    Rule,      // the field's value breaks its rule (Edit1, Edit5, Edit6)
+    Overflow,  // the field's value would carry the dimension beyond the range of numbers
+    Drawing,   // the host's points do so whatever the values (DrawingOutOfRange)
+};
+
+// A file FormClose could not save: the exchange file or the settings file, and why.
+struct TSaveFailure {
+    std::u16string file;  // the full path
+    JwwGaibu::TSaveStatus status = JwwGaibu::TSaveStatus::NotSaved;
+};
+
+// Why a save failed, in a few Japanese words for the dialog's message (「ディスクの空きがありません」).
+std::u16string_view SaveReasonText(JwwGaibu::TSaveStatus status);
+
 class TForm1 {
 public:
     // host: the view, or nullptr for none. exePath: the executable's full path, from which the
@@ -134,6 +155,7 @@ public:
     // OK was refused because the host's drawing gives a dimension beyond the range of numbers,
     // whatever the dialog's values: LabelM says so, and only Cancel closes the dialog.
     bool DrawingOutOfRange = false;
+    TRefusal Refusal = TRefusal::None;  // why the last OK was refused
     int cb3 = 0;             // text-type index last confirmed with OK
     std::unique_ptr<JwwGaibu::TJGdata> JG;  // the exchange object, from FormShow to FormClose
 
@@ -153,6 +175,10 @@ public:
     bool ExchangeUnreadable() const;
     // The exchange file's full path: AppPath and JWC_TEMP.TXT.
     std::u16string ExchangeFile() const;
+    // After FormClose: the saves that were tried and failed, the exchange file first; empty when
+    // each was written (a settings file that could not be read is kept, which is no failure).
+    // May throw std::bad_alloc.
+    std::vector<TSaveFailure> SaveFailures() const;
 
     // ---- events
     void FormShow();         // settings, exchange file, command writer, text-type list
@@ -171,6 +197,7 @@ private:
     void SetDefaults();
     void FillTextTypes();
     TControlId OverflowingControl();
+    void Refuse(TRefusal why, TControlId id);
     void Focus(TControlId id);
     void Close();
 

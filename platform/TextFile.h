@@ -69,9 +69,6 @@ inline const std::u16string& StandardInputName() {
     static const std::u16string kName(u"\0standard input", 15);
     return kName;
 }
-// Sets the standard input and output to move bytes as they are (Windows: no CR LF translation;
-// elsewhere nothing to do). Each platform has its own.
-void BinaryStandardStreams();
 // A file opened for reading its bytes a piece at a time, as ReadFileBytes would read them whole
 // (each platform has its own); StandardInputName() reads the standard input.
 class FileReader {

@@ -56,6 +56,14 @@ std::string RunPicture::Svg(const JwwGaibu::TJGdata* commands) const {
 }
 
 const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten) const {
+    std::string svg;
+    if (const char* why = Render(commandsWritten, svg)) return why;
+    const platform::WriteStatus written = platform::ReplaceFileBytes(svgPath, svg);
+    return written == platform::WriteStatus::Ok ? nullptr : platform::Reason(written);
+}
+
+const char* RunPicture::Render(bool commandsWritten, std::string& svg) const {
+    svg.clear();
     const char* const kNoMemory = platform::Reason(platform::WriteStatus::OutOfMemory);
     using JwwGaibu::TReadStatus;
     const TReadStatus selection = selection_->LastReadStatus();
@@ -71,10 +79,10 @@ const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten
             if (read == TReadStatus::OutOfMemory) return kNoMemory;
             if (read != TReadStatus::Ok) return "the commands written could not be read back";
         }
-        const platform::WriteStatus written =
-            platform::ReplaceFileBytes(svgPath, Svg(commandsWritten ? &commands : nullptr));
-        return written == platform::WriteStatus::Ok ? nullptr : platform::Reason(written);
+        svg = Svg(commandsWritten ? &commands : nullptr);
+        return nullptr;
     } catch (const std::bad_alloc&) {  // the picture is larger than memory allows
+        svg.clear();
         return kNoMemory;
     }
 }

@@ -47,6 +47,9 @@ public:
     // not, in a few words, and the picture's file is as it was. A picture is drawn whole or not
     // at all: an exchange file that could not be read, either time, is a failure too.
     const char* Save(const std::u16string& svgPath, bool commandsWritten) const;
+    // Draws the same picture into svg instead of a file (for a picture on standard output):
+    // nullptr when it was drawn whole; otherwise why not, and svg is empty.
+    const char* Render(bool commandsWritten, std::string& svg) const;
 
     // How reading the exchange file went (NotFound: nothing was selected).
     JwwGaibu::TReadStatus SelectionStatus() const;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/Utf.h"
 #include "preview/VelkaSvg.h"
@@ -11,7 +12,8 @@
 #if defined(_WIN32)
 // Windows hands over the arguments in UTF-16 (linked with -municode).
 int wmain(int argc, wchar_t** argv) try {
-    platform::BinaryStandardStreams();  // the picture and an exchange file as bytes
+    platform::UseBinaryMode(stdin);  // the picture and an exchange file as bytes
+    platform::UseBinaryMode(stdout);
     const std::vector<std::u16string> args = platform::ArgumentsFromWide(argc, argv);
     return Preview::RunVelkaSvg(args, stdout, stderr);
 } catch (const std::bad_alloc&) {
@@ -20,7 +22,8 @@ int wmain(int argc, wchar_t** argv) try {
 }
 #else
 int main(int argc, char** argv) try {
-    platform::BinaryStandardStreams();
+    platform::UseBinaryMode(stdin);
+    platform::UseBinaryMode(stdout);
     const std::vector<std::u16string> args = platform::ArgumentsFromBytes(argc, argv);
     return Preview::RunVelkaSvg(args, stdout, stderr);
 } catch (const std::bad_alloc&) {

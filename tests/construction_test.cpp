@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "TestFiles.h"
+#include "app/Unit1.h"
 #include "gaibu/JwwGaibu.h"
 
 using namespace Unit1;
@@ -286,8 +287,15 @@ TEST_F(Construction, ChoosesTheTextType) {
 }
 
 TEST_F(Construction, ReadsTheDialogValues) {
-    const DimensionSettings s =
-        ReadSettings(-1, 10, -1, u"2.5", u" a", u"b ", u"-1", u"x", u"1e1");
+    TForm1 form;
+    form.ComboBox1.SetItemIndex(-1);
+    form.ComboBox2.SetItemIndex(10);
+    form.ComboBox3.ItemIndex = -1;
+    form.cb3 = 7;  // the index of the last OK: not what is drawn now
+    const char16_t* texts[] = {u"2.5", u" a", u"b ", u"-1", u"x", u"1e1"};
+    TEdit* edits[] = {&form.Edit1, &form.Edit2, &form.Edit3, &form.Edit4, &form.Edit5, &form.Edit6};
+    for (int i = 0; i < 6; ++i) edits[i]->Text = texts[i];
+    const DimensionSettings s = ReadSettings(form);
     EXPECT_EQ(s.k1, 0);  // no selection: mark kind 0
     EXPECT_EQ(s.k2, 11);
     EXPECT_EQ(s.t, 0);   // no selection: the current text type
@@ -297,7 +305,13 @@ TEST_F(Construction, ReadsTheDialogValues) {
     EXPECT_EQ(s.a, -1.0);
     EXPECT_EQ(s.g, 0.0);  // not a number
     EXPECT_EQ(s.o, 10.0);
-    EXPECT_EQ(ReadSettings(3, 0, 10, u"", u"", u"", u"", u"", u"").t, 10);
+    form.ComboBox1.SetItemIndex(3);
+    form.ComboBox2.SetItemIndex(0);
+    form.ComboBox3.ItemIndex = 10;
+    const DimensionSettings t = ReadSettings(form);
+    EXPECT_EQ(t.k1, 4);
+    EXPECT_EQ(t.k2, 1);
+    EXPECT_EQ(t.t, 10);
 }
 
 TEST_F(Construction, OverflowQueuesNothing) {

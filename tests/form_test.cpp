@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "AllocationLimit.h"
 #include "AppTestSupport.h"
 #include "TestFiles.h"
+#include "app/Fields.h"
 
 namespace fs = std::filesystem;
 using namespace Unit1;
@@ -70,9 +73,50 @@ TEST_F(Form, StartsWithTheDialogsControls) {
         EXPECT_EQ(edits[i]->Text, texts[i]) << "Edit" << i + 1;
         EXPECT_EQ(edits[i]->MaxLength, limits[i]) << "Edit" << i + 1;
     }
+    const struct {
+        const TLabel TForm1::*label;
+        const char16_t* caption;
+    } labels[] = {
+        {&TForm1::Label6, u"始点"}, {&TForm1::Label7, u"終点"}, {&TForm1::Label1, u"端点倍率"},
+        {&TForm1::Label2, u"寸法値の文字種"}, {&TForm1::Label11, u"接頭文字"}, {&TForm1::Label12, u"接尾文字"},
+        {&TForm1::Label3, u"寸法値と水平線との距離"}, {&TForm1::Label4, u"図寸mm"},
+        {&TForm1::Label5, u"計測点と寸法補助線の距離"}, {&TForm1::Label8, u"図寸mm"},
+        {&TForm1::Label9, u"寸法補助線のはみ出し距離"}, {&TForm1::Label10, u"図寸mm"},
+    };
+    for (const auto& l : labels) EXPECT_EQ((form.*l.label).Caption, l.caption) << app_testing::Utf8(l.caption);
     EXPECT_EQ(form.ActiveControl, TControlId::Edit1);
     EXPECT_EQ(form.Button1.Caption, u"ＯＫ (&Y)");
     EXPECT_EQ(form.Button2.Caption, u"キャンセル (&N)");
+}
+
+TEST_F(Form, FieldsAreFoundByTheirNames) {
+    const struct {
+        const char16_t* name;
+        TControlId control;  // None: no field of that name
+    } cases[] = {
+        {u"Edit1", TControlId::Edit1},         {u"scale", TControlId::Edit1},
+        {u"prefix", TControlId::Edit2},        {u"suffix", TControlId::Edit3},
+        {u"text-distance", TControlId::Edit4}, {u"gap", TControlId::Edit5},
+        {u"overshoot", TControlId::Edit6},     {u"Edit6", TControlId::Edit6},
+        {u"start-mark", TControlId::ComboBox1}, {u"end-mark", TControlId::ComboBox2},
+        {u"text-type", TControlId::ComboBox3}, {u"ComboBox3", TControlId::ComboBox3},
+        {u"Left", TControlId::None},           // a line of the settings, no control
+        {u"Button1", TControlId::None},        {u"Edit7", TControlId::None},
+        {u"edit1", TControlId::None},          {u"", TControlId::None},
+    };
+    for (const auto& c : cases) {
+        const TField* f = FindField(c.name);
+        EXPECT_EQ(f == nullptr ? TControlId::None : f->control, c.control) << app_testing::Utf8(c.name);
+        if (f != nullptr) {
+            EXPECT_EQ(&FieldOf(c.control), f);
+        }
+    }
+    EXPECT_EQ(FieldOf(TControlId::Button2).control, TControlId::None);
+    const std::pair<TControlId, const char*> names[] = {
+        {TControlId::None, ""},           {TControlId::Edit1, "Edit1"},       {TControlId::Edit6, "Edit6"},
+        {TControlId::ComboBox3, "ComboBox3"}, {TControlId::Button1, "Button1"}, {TControlId::Button2, "Button2"},
+    };
+    for (const auto& [id, name] : names) EXPECT_STREQ(ControlName(id), name);
 }
 
 TEST_F(Form, TypingIsCutToTheBoxLimit) {
@@ -174,27 +218,34 @@ TEST_F(Form, PickingATextTypeSetsTheHint) {
     EXPECT_EQ(form.ComboBox3.Hint, u"");
 }
 
-TEST_F(Form, OkValidatesThreeBoxesInOrder) {
+// What LabelM says when OK refuses a box for its rule.
+const std::u16string kScaleRule = u"端点倍率には 0 より大きい数を入力してください";
+const std::u16string kGapRule = u"計測点と寸法補助線の距離には 0 以上の数を入力してください";
+const std::u16string kOvershootRule = u"寸法補助線のはみ出し距離には 0 以上の数を入力してください";
+
+TEST_F(Form, OkValidatesThreeBoxesInOrderAndSaysTheRule) {
     struct Case {
         const char16_t* edit1;
         const char16_t* edit5;
         const char16_t* edit6;
         TControlId focus;  // None: accepted
+        const std::u16string& message;
     };
+    const std::u16string none;
     const Case cases[] = {
-        {u"1", u"2", u"2", TControlId::None},
-        {u"0", u"2", u"2", TControlId::Edit1},
-        {u"-1", u"2", u"2", TControlId::Edit1},
-        {u"1e-11", u"2", u"2", TControlId::Edit1},
-        {u"abc", u"2", u"2", TControlId::Edit1},
-        {u"", u"2", u"2", TControlId::Edit1},
-        {u"1e-10", u"2", u"2", TControlId::None},  // the double 1e-10 lies above the tolerance
-        {u"1", u"0", u"0", TControlId::None},
-        {u"1", u"-0.1", u"2", TControlId::Edit5},
-        {u"1", u"abc", u"2", TControlId::None},    // letters count as 0
-        {u"1", u"2", u"-0.1", TControlId::Edit6},
-        {u"1", u"-1", u"-1", TControlId::Edit5},   // the gap is tested first
-        {u"0", u"-1", u"-1", TControlId::Edit1},
+        {u"1", u"2", u"2", TControlId::None, none},
+        {u"0", u"2", u"2", TControlId::Edit1, kScaleRule},
+        {u"-1", u"2", u"2", TControlId::Edit1, kScaleRule},
+        {u"1e-11", u"2", u"2", TControlId::Edit1, kScaleRule},
+        {u"abc", u"2", u"2", TControlId::Edit1, kScaleRule},
+        {u"", u"2", u"2", TControlId::Edit1, kScaleRule},
+        {u"1e-10", u"2", u"2", TControlId::None, none},  // the double 1e-10 lies above the tolerance
+        {u"1", u"0", u"0", TControlId::None, none},
+        {u"1", u"-0.1", u"2", TControlId::Edit5, kGapRule},
+        {u"1", u"abc", u"2", TControlId::None, none},    // letters count as 0
+        {u"1", u"2", u"-0.1", TControlId::Edit6, kOvershootRule},
+        {u"1", u"-1", u"-1", TControlId::Edit5, kGapRule},   // the gap is tested first
+        {u"0", u"-1", u"-1", TControlId::Edit1, kScaleRule},
     };
     for (const Case& c : cases) {
         RecordingHost h;
@@ -208,17 +259,20 @@ TEST_F(Form, OkValidatesThreeBoxesInOrder) {
         form.Button1Click();
         const std::string what = app_testing::Utf8(c.edit1) + " " + app_testing::Utf8(c.edit5) +
                                  " " + app_testing::Utf8(c.edit6);
+        EXPECT_EQ(form.LabelM.Caption, c.message) << what;
         if (c.focus == TControlId::None) {
             EXPECT_EQ(h.closes, 1) << what;
             EXPECT_TRUE(form.OKflag) << what;
             EXPECT_EQ(form.cb3, 4) << what;
             EXPECT_TRUE(h.focus.empty()) << what;
+            EXPECT_EQ(form.Refusal, TRefusal::None) << what;
         } else {
             EXPECT_EQ(h.closes, 0) << what;
             EXPECT_FALSE(form.OKflag) << what;
             EXPECT_EQ(form.cb3, 0) << what;
             EXPECT_EQ(h.focus, std::vector<TControlId>{c.focus}) << what;
             EXPECT_EQ(form.ActiveControl, c.focus) << what;
+            EXPECT_EQ(form.Refusal, TRefusal::Rule) << what;
         }
     }
     EXPECT_FALSE(fs::exists(Dat()));  // the buttons alone write nothing
@@ -236,6 +290,23 @@ TEST_F(Form, OkWithoutASelectionConfirmsNone) {
     EXPECT_NE(ReadBytes(Exchange()).find("cn1\r\n"), std::string::npos);
     EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
                                     CrLf({"50", "50", "0", "0", "-1", "1", "", "", "0.5", "2", "2"}));
+}
+
+TEST_F(Form, ARefusalsMessageFollowsTheLastOk) {
+    TForm1 form(&host, Exe());
+    form.FormShow();
+    form.Edit1.Text = u"0";
+    form.Button1Click();
+    EXPECT_EQ(form.LabelM.Caption, kScaleRule);
+    form.Edit1.Text = u"1";
+    form.Edit6.Text = u"-2";
+    form.Button1Click();
+    EXPECT_EQ(form.LabelM.Caption, kOvershootRule) << "the box now refused";
+    EXPECT_EQ(host.closes, 0);
+    form.Edit6.Text = u"2";
+    form.Button1Click();
+    EXPECT_EQ(host.closes, 1);
+    EXPECT_EQ(form.Refusal, TRefusal::None);
 }
 
 TEST_F(Form, CancelClearsOkAndCloses) {
@@ -306,14 +377,21 @@ TEST_F(Form, OkRefusesWhatWouldOverflowTheDimension) {
         TEdit TForm1::*edit;  // nullptr: none set
         const char16_t* value;
         TControlId focus;
-        bool drawing;  // the host's points: LabelM says why
+        bool drawing;  // the host's points
+        TRefusal why;
+        std::u16string_view message;  // what LabelM says
     } cases[] = {
-        {"points", farOut, nullptr, u"", TControlId::Button2, true},
-        {"Edit1", example, &TForm1::Edit1, u"1e400", TControlId::Edit1, false},
-        {"Edit4", example, &TForm1::Edit4, u"1e308", TControlId::Edit4, false},
-        {"Edit4 negative", example, &TForm1::Edit4, u"-1e308", TControlId::Edit4, false},
-        {"Edit5", example, &TForm1::Edit5, u"1e308", TControlId::Edit5, false},
-        {"Edit6", example, &TForm1::Edit6, u"1e308", TControlId::Edit6, false},
+        {"points", farOut, nullptr, u"", TControlId::Button2, true, TRefusal::Drawing, kDrawingOutOfRangeMessage},
+        {"Edit1", example, &TForm1::Edit1, u"1e400", TControlId::Edit1, false, TRefusal::Rule,
+         u"端点倍率には 0 より大きい数を入力してください"},  // beyond doubles: StrToD gives 0
+        {"Edit4", example, &TForm1::Edit4, u"1e308", TControlId::Edit4, false, TRefusal::Overflow,
+         u"寸法値と水平線との距離が大きすぎて寸法を作図できません"},
+        {"Edit4 negative", example, &TForm1::Edit4, u"-1e308", TControlId::Edit4, false, TRefusal::Overflow,
+         u"寸法値と水平線との距離が大きすぎて寸法を作図できません"},
+        {"Edit5", example, &TForm1::Edit5, u"1e308", TControlId::Edit5, false, TRefusal::Overflow,
+         u"計測点と寸法補助線の距離が大きすぎて寸法を作図できません"},
+        {"Edit6", example, &TForm1::Edit6, u"1e308", TControlId::Edit6, false, TRefusal::Overflow,
+         u"寸法補助線のはみ出し距離が大きすぎて寸法を作図できません"},
     };
     for (const auto& c : cases) {
         PutExchange(c.exchange);
@@ -327,7 +405,8 @@ TEST_F(Form, OkRefusesWhatWouldOverflowTheDimension) {
         EXPECT_FALSE(form.OKflag) << c.what;
         EXPECT_EQ(h.focus, std::vector<TControlId>{c.focus}) << c.what;
         EXPECT_EQ(form.DrawingOutOfRange, c.drawing) << c.what;
-        EXPECT_EQ(form.LabelM.Caption, c.drawing ? kDrawingOutOfRangeMessage : u"") << c.what;
+        EXPECT_EQ(form.Refusal, c.why) << c.what;
+        EXPECT_EQ(form.LabelM.Caption, c.message) << c.what;
         form.Button2Click();
         form.FormClose();
         EXPECT_EQ(ReadBytes(Exchange()), c.exchange) << c.what << ": Cancel leaves it as it was";
@@ -447,7 +526,55 @@ TEST_F(Failures, ASettingsFileThatCannotBeReadIsShownAndKept) {
     EXPECT_EQ(form.ExchangeSave, TSaveStatus::Ok);  // the dimension with the values shown
     EXPECT_EQ(ReadBytes(Exchange()), ExampleAnswer(kGothic932));
     EXPECT_EQ(form.SettingsSave, TSaveStatus::NotSaved);
+    EXPECT_TRUE(form.SaveFailures().empty()) << "kept on purpose: nothing for the dialog to report";
     EXPECT_TRUE(fs::is_directory(Dat()));
+}
+
+TEST_F(Failures, LabelMSaysWhatTheUserMustKnowAtStart) {
+    const std::u16string exchangeUnreadable = u"JWC_TEMP.TXT を読めないため、OK を押しても作図しません";
+    const struct {
+        const char* what;
+        bool exchangeFolder, settingsFolder;  // a folder where the file belongs: there, but unreadable
+        bool exchangeMissing;
+        std::u16string_view message;
+    } cases[] = {
+        {"both files read", false, false, false, u""},
+        {"no exchange file", false, false, true, u""},  // a missing file is no failure
+        {"the settings unreadable", false, true, false, kSettingsUnreadableMessage},
+        {"the exchange file unreadable", true, false, false, exchangeUnreadable},
+        {"both unreadable", true, true, false, exchangeUnreadable},  // the one that makes OK draw nothing
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Exchange());
+        fs::remove_all(Dat());
+        if (c.exchangeFolder) {
+            fs::create_directory(Exchange());
+        } else if (!c.exchangeMissing) {
+            PutExchange(ExampleFile(kGothic932));
+        }
+        if (c.settingsFolder) {
+            fs::create_directory(Dat());
+        } else {
+            PutKnownSettings();
+        }
+        TForm1 form(&host, Exe());
+        form.LabelM.Caption = u"left over";
+        form.FormShow();
+        EXPECT_EQ(form.LabelM.Caption, c.message) << c.what;
+        EXPECT_EQ(form.ExchangeUnreadable(), c.exchangeFolder) << c.what;
+    }
+}
+
+TEST_F(Failures, ASaveFailureTellsTheFileAndWhy) {
+    // every status a save can end in has words of its own
+    std::vector<std::u16string_view> seen;
+    for (int s = static_cast<int>(TSaveStatus::NotSaved); s <= static_cast<int>(TSaveStatus::InUse); ++s) {
+        const std::u16string_view words = SaveReasonText(static_cast<TSaveStatus>(s));
+        EXPECT_FALSE(words.empty()) << s;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), words), 0) << s << ": " << app_testing::Utf8(words);
+        seen.push_back(words);
+    }
+    EXPECT_EQ(SaveReasonText(TSaveStatus::NoSpace), u"ディスクの空きがありません");
 }
 
 TEST_F(Failures, MemoryRunningOutWhileReadingIsAReadFailure) {
@@ -517,6 +644,9 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
          TSaveStatus::OpenFailed},
         {"Cancel, the settings fail", &SaveExchangeFile, &WriteFailsCreating, false,
          TSaveStatus::NotSaved, TSaveStatus::OpenFailed},
+        {"OK, both fail", &SaveFindsTheDiskFull, &WriteFailsCreating, true, TSaveStatus::NoSpace,
+         TSaveStatus::OpenFailed},
+        {"OK, both written", &SaveExchangeFile, &platform::WriteTextFile, true, TSaveStatus::Ok, TSaveStatus::Ok},
     };
     for (const auto& c : cases) {
         PutExchange(ExampleFile(kGothic932));
@@ -531,6 +661,15 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
         form.FormClose();
         EXPECT_EQ(form.ExchangeSave, c.exchange) << c.what;
         EXPECT_EQ(form.SettingsSave, c.settings) << c.what;
+        // what the dialog's message names: each failed file with its status, the exchange file first
+        std::vector<std::pair<std::u16string, TSaveStatus>> expected;
+        if (c.exchange != TSaveStatus::Ok && c.exchange != TSaveStatus::NotSaved) {
+            expected.emplace_back(form.ExchangeFile(), c.exchange);
+        }
+        if (c.settings != TSaveStatus::Ok) expected.emplace_back(form.DatFile, c.settings);
+        std::vector<std::pair<std::u16string, TSaveStatus>> failures;
+        for (const TSaveFailure& f : form.SaveFailures()) failures.emplace_back(f.file, f.status);
+        EXPECT_EQ(failures, expected) << c.what;
         if (c.exchange == TSaveStatus::NoSpace) {
             EXPECT_FALSE(fs::exists(Exchange())) << c.what;
         } else {

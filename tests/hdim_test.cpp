@@ -11,11 +11,13 @@
 #include "AppTestSupport.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
+#include "app/Fields.h"
 #include "app/Hdim.h"
 #include "platform/FileSystem.h"
 #include "platform/Files.h"
 #include "platform/Region.h"
 #include "platform/Utf.h"
+#include "velka/Version.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -27,6 +29,7 @@
 #endif
 
 namespace fs = std::filesystem;
+namespace hdim_program = ::Hdim;  // the fixtures below are called Hdim
 using app_testing::CrLf;
 using testing_support::ProgramRun;
 using testing_support::ReadBytes;
@@ -188,33 +191,31 @@ TEST_F(Hdim, SettingsSurviveFromOneRunToTheNext) {
     EXPECT_EQ(ReadBytes(Exchange()), answer);  // the same dimension from the kept settings
 }
 
-TEST_F(Hdim, RefusedOkWritesNeitherFile) {
-    struct Case {
+TEST_F(Hdim, RefusedOkNamesTheRuleAndWritesNeitherFile) {
+    const std::string tooLarge = " is so large that the dimension would leave the range of numbers";
+    const struct {
         std::vector<std::string> sets;
-        const char* control;
-    };
-    const Case cases[] = {
-        {{"--set", "Edit1=0"}, "Edit1"},
-        {{"--set", "Edit1=abc"}, "Edit1"},
-        {{"--set", "Edit5=-1", "--set", "Edit6=-1"}, "Edit5"},  // the first failing test wins
-        {{"--set", "Edit6=-0.1"}, "Edit6"},
+        std::string line;  // after "hdim: OK refused: "
+    } cases[] = {
+        {{"--set", "Edit1=0"}, "Edit1 (scale) must be a number of at least 1e-10"},
+        {{"--set", "scale=abc"}, "Edit1 (scale) must be a number of at least 1e-10"},
+        {{"--set", "Edit5=-1", "--set", "Edit6=-1"}, "Edit5 (gap) must be a number of 0 or more"},  // the first failing test wins
+        {{"--set", "Edit6=-0.1"}, "Edit6 (overshoot) must be a number of 0 or more"},
+        {{"--set", "Edit1=1e400"}, "Edit1 (scale) must be a number of at least 1e-10"},  // beyond doubles: 0
         // values that would overflow the dimension
-        {{"--set", "Edit1=1e400"}, "Edit1"},
-        {{"--set", "Edit4=1e308"}, "Edit4"},
-        {{"--set", "Edit5=1e308"}, "Edit5"},
-        {{"--set", "Edit6=1e308"}, "Edit6"},
+        {{"--set", "Edit4=1e308"}, "Edit4 (text-distance)" + tooLarge},
+        {{"--set", "Edit5=1e308"}, "Edit5 (gap)" + tooLarge},
+        {{"--set", "Edit6=1e308"}, "Edit6 (overshoot)" + tooLarge},
     };
     PutExample();
     const std::string before = ReadBytes(Exchange());
-    for (const Case& c : cases) {
-        const ProgramRun run = Run(c.sets);
-        EXPECT_EQ(run.exitCode, 2) << c.control;
-        ASSERT_FALSE(run.err.empty()) << c.control;
-        const std::string line = run.err.substr(0, run.err.find('\n'));
-        EXPECT_NE(line.find(c.control), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-        EXPECT_EQ(ReadBytes(Exchange()), before) << c.control;
-        EXPECT_FALSE(fs::exists(Dat())) << c.control;
+    for (const auto& c : cases) {
+        ProgramRun run = Run(c.sets);
+        std::erase(run.err, '\r');  // Windows' text mode
+        EXPECT_EQ(run.exitCode, 2) << c.line;
+        EXPECT_EQ(run.err, "hdim: OK refused: " + c.line + "\n");
+        EXPECT_EQ(ReadBytes(Exchange()), before) << c.line;
+        EXPECT_FALSE(fs::exists(Dat())) << c.line;
     }
 }
 
@@ -287,44 +288,148 @@ TEST_F(Hdim, WritesAnExchangeFileWhenThereWasNone) {
     EXPECT_EQ(ReadBytes(Dat()), kDefaultSettings);
 }
 
-TEST_F(Hdim, BadUsageWritesNothing) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"extra"},
-        {"--set"},
-        {"--set", "Edit1"},          // no value
-        {"--set", "Edit7=1"},        // no such control
-        {"--set", "Label1=x"},
-        {"--set", "ComboBox1=11"},   // outside the list
-        {"--set", "ComboBox2=-2"},
-        {"--set", "ComboBox3=x"},
-        {"--set", "ComboBox3="},
-        {"--dir"},                   // the last word: no folder follows
+TEST_F(Hdim, BadUsageNamesTheFaultAndWritesNothing) {
+    const std::string controls = "(the controls are ComboBox1 (start-mark), ComboBox2 (end-mark), ComboBox3 (text-type), "
+                                 "Edit1 (scale), Edit2 (prefix), Edit3 (suffix), Edit4 (text-distance), Edit5 (gap), "
+                                 "Edit6 (overshoot))";
+    const struct {
+        std::vector<std::string> args;
+        std::string fault;  // the first line, after "hdim: "
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"extra"}, "unexpected argument 'extra'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"--", "--cancel"}, "unexpected argument '--cancel'"},  // after "--" no option
+        {{"--set"}, "--set needs NAME=VALUE"},
+        {{"--set="}, "--set needs NAME=VALUE"},
+        {{"--set", "Edit1"}, "--set needs NAME=VALUE, not 'Edit1'"},  // no value
+        {{"--set", "Edit7=1"}, "no control Edit7 " + controls},
+        {{"--set=Edit9=1"}, "no control Edit9 " + controls},
+        {{"--set", "Label1=x"}, "no control Label1 " + controls},
+        {{"--set", "Left=10"}, "no control Left " + controls},  // a line of the settings, no control
+        {{"--set", "Scale=2"}, "no control Scale " + controls},  // names are spelled as listed
+        {{"--set", "ComboBox1=11"}, "ComboBox1 takes a list index from -1 to 10, not '11'"},  // outside the list
+        {{"--set", "end-mark=-2"}, "ComboBox2 takes a list index from -1 to 10, not '-2'"},
+        {{"--set", "ComboBox3=x"}, "ComboBox3 takes a list index from -1 to 10, not 'x'"},
+        {{"--set", "ComboBox3="}, "ComboBox3 takes a list index from -1 to 10, not ''"},
+        {{"--dir"}, "--dir needs a folder"},  // the last word: no folder follows
+        {{"--dir="}, "--dir needs a folder"},
+        {{"--svg"}, "--svg needs a file name (- for standard output)"},
+        {{"--cancel=yes"}, "--cancel takes no value"},
+        {{"--version=2"}, "--version takes no value"},
 #if !defined(_WIN32)
-        {"--set", "Edit2=\xFF"},     // bytes that are not UTF-8: no text to type
+        {{"--set", "Edit2=\xFF"}, "--set takes UTF-8 text"},  // bytes that are not UTF-8: no text to type
 #endif
     };
     PutExample();
     const std::string before = ReadBytes(Exchange());
-    for (const std::vector<std::string>& args : cases) {
-        const ProgramRun run = Run(args);
-        EXPECT_EQ(run.exitCode, 64) << args[0];
-        EXPECT_EQ(run.err.rfind("usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel]", 0), 0u)
-            << run.err;
+    for (const auto& c : cases) {
+        ProgramRun run = Run(c.args);
+        std::erase(run.err, '\r');  // Windows' text mode
+        EXPECT_EQ(run.exitCode, 64) << c.fault;
+        EXPECT_EQ(run.err, "hdim: " + c.fault + "\nTry 'hdim --help'.\n");
+        EXPECT_EQ(run.out, "") << c.fault;
         EXPECT_EQ(ReadBytes(Exchange()), before);
         EXPECT_FALSE(fs::exists(Dat()));
     }
 }
 
 TEST_F(Hdim, PrintsHelpAndVersion) {
-    ProgramRun run = RunRaw({"--version"});
-    EXPECT_EQ(run.exitCode, 0);
-    std::erase(run.out, '\r');
-    EXPECT_EQ(run.out, "1.1.0\n");
-    run = RunRaw({"--help"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel]", 0), 0u);
-    EXPECT_EQ(run.err, "");
+    const std::string version = "hdim (Velka) " + std::to_string(VELKA_VERSION_MAJOR) + "." +
+                                std::to_string(VELKA_VERSION_MINOR) + "." + std::to_string(VELKA_VERSION_PATCH) + "\n";
+    EXPECT_EQ(version, "hdim (Velka) 1.1.0\n");
+    for (const char* v : {"--version", "-V"}) {
+        ProgramRun run = RunRaw({v});
+        EXPECT_EQ(run.exitCode, 0) << v;
+        std::erase(run.out, '\r');
+        EXPECT_EQ(run.out, version) << v;
+    }
+    for (const char* h : {"--help", "-h"}) {
+        ProgramRun run = RunRaw({"--cancel", h, "--bogus"});  // answered at once: what follows is not read
+        EXPECT_EQ(run.exitCode, 0) << h;
+        EXPECT_EQ(run.out.rfind("usage: hdim [--dir DIR] [--set NAME=VALUE]... [--cancel]", 0), 0u) << h;
+        EXPECT_EQ(run.err, "") << h;
+        std::erase(run.out, '\r');
+        // every name --set takes, with its readable one, on a line of its own
+        for (const Unit1::TField& f : Unit1::kFields) {
+            if (f.control == Unit1::TControlId::None) continue;
+            std::string line = std::string("\n  ") + f.name;
+            line.resize(14, ' ');
+            line += f.readable;
+            line += ' ';
+            EXPECT_NE(run.out.find(line), std::string::npos) << h << ": " << f.name << "\n" << run.out;
+        }
+    }
+}
+
+TEST_F(Hdim, TakesAnOptionsValueAfterAnEqualsSign) {
+    PutExample();
+    const ProgramRun spaced = Run({"--set", "Edit1=2", "--set", "ComboBox3=3"});
+    ASSERT_EQ(spaced.exitCode, 0) << spaced.err;
+    const std::string answer = ReadBytes(Exchange());
+    const std::string settings = ReadBytes(Dat());
+    fs::remove(Dat());
+    PutExample();
+    const ProgramRun joined = RunRaw({"--dir=" + Files().string(), "--set=Edit1=2", "--set=ComboBox3=3", "--"});
+    EXPECT_EQ(joined.exitCode, 0) << joined.err;
+    EXPECT_EQ(ReadBytes(Exchange()), answer);
+    EXPECT_EQ(ReadBytes(Dat()), settings);
+    const ProgramRun picture = Run({"--svg=run.svg", "--cancel"});
+    EXPECT_EQ(picture.exitCode, 0) << picture.err;
+    EXPECT_TRUE(fs::exists(Io() / "run.svg"));
+}
+
+TEST_F(Hdim, SetTakesTheReadableNames) {
+    // each readable name sets what its control's name does
+    const std::vector<std::string> named = {
+        "start-mark=2", "end-mark=-1", "text-type=3", "scale=2", "prefix=W=", "suffix=mm",
+        "text-distance=1.5", "gap=1", "overshoot=0"};
+    const std::vector<std::string> numbered = {
+        "ComboBox1=2", "ComboBox2=-1", "ComboBox3=3", "Edit1=2", "Edit2=W=", "Edit3=mm",
+        "Edit4=1.5", "Edit5=1", "Edit6=0"};
+    std::string answers[2], settings[2];
+    for (int i = 0; i < 2; ++i) {
+        PutExample();
+        fs::remove(Dat());
+        std::vector<std::string> args;
+        for (const std::string& a : i == 0 ? named : numbered) args.insert(args.end(), {"--set", a});
+        const ProgramRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        answers[i] = ReadBytes(Exchange());
+        settings[i] = ReadBytes(Dat());
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(settings[0], settings[1]);
+    EXPECT_EQ(settings[1], Settings({"50", "50", "2", "-1", "3", "2", "W=", "mm", "1.5", "1", "0"}));
+    EXPECT_NE(answers[1].find("\"W=" + Thousand() + "mm\r\n"), std::string::npos) << answers[1];
+}
+
+TEST_F(Hdim, APictureOnStandardOutputIsTheFilesBytes) {
+    for (const char* mode : {"--cancel", "OK"}) {
+        PutExample();
+        std::vector<std::string> args = {"--svg", (Io() / "run.svg").string()};
+        if (std::string(mode) == "--cancel") args.push_back(mode);
+        const ProgramRun file = Run(args);
+        ASSERT_EQ(file.exitCode, 0) << mode << ": " << file.err;
+        PutExample();
+        args[1] = "-";
+        const ProgramRun piped = Run(args);
+        EXPECT_EQ(piped.exitCode, 0) << mode << ": " << piped.err;
+        EXPECT_EQ(piped.out, ReadBytes(Io() / "run.svg")) << mode << ": byte for byte, no CR added";
+        EXPECT_FALSE(fs::exists(Io() / "-")) << mode;
+    }
+    // a picture that cannot be drawn whole is named as standard output, and nothing is written there
+    fs::remove(Exchange());
+    fs::create_directory(Exchange());
+    ProgramRun failed = Run({"--svg", "-"});
+    std::erase(failed.err, '\r');  // Windows' text mode
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("; cannot write standard output: the exchange file could not be read\n"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(failed.out, "");
 }
 
 TEST_F(Hdim, CutsTypedTextsToTheBoxLimit) {
@@ -381,6 +486,25 @@ TEST_F(Hdim, ALineBreakTypedIntoABoxStaysInItsLine) {
     EXPECT_EQ(ReadBytes(Dat()), Settings({"50", "50", "0", "0", "0", "1", "ab", "", "0-1", "2", "2"}));
     const ProgramRun second = Run({});
     EXPECT_EQ(second.exitCode, 0) << second.err << ": the next run reads eleven sound lines";
+}
+
+TEST_F(Hdim, APictureThatCannotBeWrittenIsNamedWithItsReasonOnce) {
+    fs::create_directory(Io() / "folder");
+    const struct {
+        const char* what;
+        fs::path svg;
+        const char* reason;
+    } cases[] = {
+        {"a missing folder", Io() / "no" / "run.svg", "no such folder"},
+        {"a folder", Io() / "folder", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        PutExample();
+        ProgramRun run = Run({"--svg", c.svg.string(), "--cancel"});
+        std::erase(run.err, '\r');  // Windows' text mode
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.err, "hdim: cannot write " + c.svg.string() + ": " + c.reason + "\n") << c.what;
+    }
 }
 
 TEST_F(Hdim, ADirThatIsNoFolderFailsAtOnce) {
@@ -492,7 +616,7 @@ platform::WriteStatus SettingsWriteError(const std::u16string&, std::span<const 
 
 class HdimHere : public Hdim {
 protected:
-    ProgramRun RunHere(std::vector<std::string> args, const Unit1::THdimWriters& writers) const {
+    ProgramRun RunHere(std::vector<std::string> args, const hdim_program::Writers& writers) const {
         args.insert(args.begin(), {"--dir", Files().string()});
         std::vector<std::u16string> wide;
         for (const std::string& a : args) {
@@ -500,18 +624,18 @@ protected:
             wide.push_back(platform::Utf8ToUtf16(a, ok));
         }
         return testing_support::RunInProcess(Io(), [&](std::FILE* out, std::FILE* err) {
-            return Unit1::RunHdim(wide, out, err, writers);
+            return hdim_program::Run(wide, out, err, writers);
         });
     }
 };
 
 TEST_F(HdimHere, FailedWritesAreNamedAndWhatCouldBeWrittenIs) {
     const std::string oldSettings = Settings({"60", "70", "0", "0", "0", "1", "", "", "0.5", "2", "2"});
-    const Unit1::THdimWriters real;
+    const hdim_program::Writers real;
     const struct {
         const char* what;
         std::vector<std::string> args;
-        Unit1::THdimWriters writers;
+        hdim_program::Writers writers;
         bool exchangeFails, settingsFail;
     } cases[] = {
         {"OK", {}, real, false, false},

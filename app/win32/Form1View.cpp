@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "app/Fields.h"
 #include "app/win32/resource.h"
 
 namespace Unit1::win32 {
@@ -54,28 +55,19 @@ constexpr ControlSpec Label(int id, Unit1::TLabel TForm1::*m, int x, int y, int 
     return s;
 }
 
-constexpr ControlSpec Edit(int id, Unit1::TEdit TForm1::*m, TControlId focusId, int x, int y, int w,
-                           int h, bool imeOff) {
+// A field's box or list: its member and control as the field's row gives them.
+constexpr ControlSpec Field(int id, TControlId control, int x, int y, int w, int h, bool imeOff,
+                            bool hint = false) {
+    const Unit1::TField& f = Unit1::FieldOf(control);
     ControlSpec s;
     s.id = id;
-    s.kind = Kind::Edit;
+    s.kind = f.kind == Unit1::TFieldKind::Text ? Kind::Edit : Kind::List;
     s.x = x, s.y = y, s.width = w, s.height = h;
-    s.focusId = focusId;
-    s.imeOff = imeOff;
-    s.edit = m;
-    return s;
-}
-
-constexpr ControlSpec List(int id, Unit1::TComboBox TForm1::*m, TControlId focusId, int x, int y, int w,
-                           int h, bool imeOff, bool hint) {
-    ControlSpec s;
-    s.id = id;
-    s.kind = Kind::List;
-    s.x = x, s.y = y, s.width = w, s.height = h;
-    s.focusId = focusId;
+    s.focusId = f.control;
     s.imeOff = imeOff;
     s.hint = hint;
-    s.list = m;
+    s.edit = f.edit;
+    s.list = f.list;
     return s;
 }
 
@@ -109,15 +101,15 @@ constexpr ControlSpec kControls[] = {
     Label(IDC_LABEL9, &TForm1::Label9, 8, 160, 169, 16),
     Label(IDC_LABEL10, &TForm1::Label10, 264, 160, 52, 16),
     Label(IDC_LABELM, &TForm1::LabelM, 1, 184, 323, 16, Kind::CentredLabel),  // along Panel1's bottom
-    Edit(IDC_EDIT1, &TForm1::Edit1, TControlId::Edit1, 72, 56, 57, 21, kImeOff),
-    List(IDC_COMBOBOX3, &TForm1::ComboBox3, TControlId::ComboBox3, 136, 28, 180, 24, kImeOff, true),
-    Edit(IDC_EDIT4, &TForm1::Edit4, TControlId::Edit4, 200, 108, 57, 21, kImeOff),
-    List(IDC_COMBOBOX1, &TForm1::ComboBox1, TControlId::ComboBox1, 48, 4, 81, 24, kImeOn, false),
-    List(IDC_COMBOBOX2, &TForm1::ComboBox2, TControlId::ComboBox2, 48, 28, 81, 24, kImeOn, false),
-    Edit(IDC_EDIT5, &TForm1::Edit5, TControlId::Edit5, 200, 132, 57, 21, kImeOff),
-    Edit(IDC_EDIT6, &TForm1::Edit6, TControlId::Edit6, 200, 156, 57, 21, kImeOff),
-    Edit(IDC_EDIT2, &TForm1::Edit2, TControlId::Edit2, 200, 56, 116, 21, kImeOn),
-    Edit(IDC_EDIT3, &TForm1::Edit3, TControlId::Edit3, 200, 80, 116, 21, kImeOn),
+    Field(IDC_EDIT1, TControlId::Edit1, 72, 56, 57, 21, kImeOff),
+    Field(IDC_COMBOBOX3, TControlId::ComboBox3, 136, 28, 180, 24, kImeOff, true),
+    Field(IDC_EDIT4, TControlId::Edit4, 200, 108, 57, 21, kImeOff),
+    Field(IDC_COMBOBOX1, TControlId::ComboBox1, 48, 4, 81, 24, kImeOn),
+    Field(IDC_COMBOBOX2, TControlId::ComboBox2, 48, 28, 81, 24, kImeOn),
+    Field(IDC_EDIT5, TControlId::Edit5, 200, 132, 57, 21, kImeOff),
+    Field(IDC_EDIT6, TControlId::Edit6, 200, 156, 57, 21, kImeOff),
+    Field(IDC_EDIT2, TControlId::Edit2, 200, 56, 116, 21, kImeOn),
+    Field(IDC_EDIT3, TControlId::Edit3, 200, 80, 116, 21, kImeOn),
     Button(IDC_BUTTON1, &TForm1::Button1, TControlId::Button1, 4, 4, 85, 35, Kind::DefaultButton),
     Button(IDC_BUTTON2, &TForm1::Button2, TControlId::Button2, 100, 4, 130, 35, Kind::Button),
 };

@@ -293,7 +293,6 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
     }
 }
 
-void BinaryStandardStreams() {}  // POSIX streams move bytes as they are
 
 void AdviseLargeBlock(void* data, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)

@@ -22,4 +22,6 @@ std::u16string ExecutablePath() {
     return PathFromBytes(path);  // bytes that are no UTF-8 too: PathToBytes gives them back
 }
 
+void UseBinaryMode(std::FILE*) {}  // POSIX streams change no byte
+
 }  // namespace platform

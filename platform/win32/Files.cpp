@@ -8,9 +8,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <io.h>
 #undef DeleteFile  // the header's function, not the Win32 macro
 
 #include "platform/AsciiRuns.h"
@@ -260,11 +257,6 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
     }
     got = n;
     return true;
-}
-
-void BinaryStandardStreams() {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
 }
 
 void AdviseLargeBlock(void*, std::size_t) {}  // Windows gives large pages only to privileged programs

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 namespace platform {
 
 namespace {
@@ -23,6 +26,11 @@ std::u16string ExecutablePath() {
         if (path.size() >= kLongestPath) return {};
         path.resize(2 * path.size());  // the name was cut: try again with more room
     }
+}
+
+void UseBinaryMode(std::FILE* stream) {
+    std::fflush(stream);
+    _setmode(_fileno(stream), _O_BINARY);
 }
 
 }  // namespace platform
