@@ -190,6 +190,17 @@ std::u16string TForm1::ExchangeFile() const {
     return AppPath + std::u16string(kExchangeFileName);
 }
 
+std::vector<TForm1::TFailedSave> TForm1::FailedSaves() const {
+    std::vector<TFailedSave> failed;
+    if (OKflag && !ExchangeUnreadable() && ExchangeSave != JwwGaibu::TSaveStatus::Ok) {
+        failed.push_back({ExchangeFile(), ExchangeSave});
+    }
+    if (!SettingsUnreadable() && SettingsSave != JwwGaibu::TSaveStatus::Ok) {
+        failed.push_back({DatFile, SettingsSave});
+    }
+    return failed;
+}
+
 void TForm1::SetDefaults() {
     Left = 50;
     Top = 50;

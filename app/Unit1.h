@@ -153,6 +153,15 @@ public:
     bool ExchangeUnreadable() const;
     // The exchange file's full path: AppPath and JWC_TEMP.TXT.
     std::u16string ExchangeFile() const;
+    // A file FormClose meant to write but could not, and why.
+    struct TFailedSave {
+        std::u16string File;
+        JwwGaibu::TSaveStatus Status = JwwGaibu::TSaveStatus::NotSaved;
+    };
+    // What FormClose could not write: the exchange file (on OK) first, then the settings file;
+    // empty when everything it meant to write was written. A settings file kept because it
+    // could not be read is not among them: nothing was meant to be written there.
+    std::vector<TFailedSave> FailedSaves() const;
 
     // ---- events
     void FormShow();         // settings, exchange file, command writer, text-type list
