@@ -124,15 +124,16 @@ velka_ended() {
   [ -z "$state" ] || [[ $state == Z* ]]
 }
 
-# start CASE [SETTINGS]: a fresh folder holding Velka.exe, the exchange file and, when given,
-# a settings file (what the case put there before stays); starts the program from another
-# folder and waits for its focused window.
+# start CASE [SETTINGS [EXCHANGE]]: a fresh folder holding Velka.exe, the exchange file (EXCHANGE
+# empty: none) and, when given, a settings file (what the case put there before stays); starts
+# the program from another folder and waits for its focused window.
 start() {
   case_name=$1
   dir=$work/$1
   mkdir -p "$dir"
   cp "$exe" "$dir/Velka.exe"
-  [ -e "$dir/JWC_TEMP.TXT" ] || cp "$fixtures/JWC_TEMP.TXT" "$dir/JWC_TEMP.TXT"
+  local exchange=${3-$fixtures/JWC_TEMP.TXT}
+  if [ -n "$exchange" ] && [ ! -e "$dir/JWC_TEMP.TXT" ]; then cp "$exchange" "$dir/JWC_TEMP.TXT"; fi
   if [ -n "${2:-}" ]; then cp "$fixtures/$2" "$dir/Velka.dat"; fi
   xdotool mousemove 0 0  # the pointer away from the window: no hint pops up by chance
   (cd "$work" && exec wine "$dir/Velka.exe") >"$dir/wine.log" 2>&1 &
@@ -492,6 +493,20 @@ case_unreadable_exchange() {
   settings_are 50 50 0 0 0 3 "" "" 0.5 2 2
 }
 
+# No exchange file is no failure: OK writes the commands for the defaults, and nothing is said.
+case_missing_exchange() {
+  start missing_exchange "" ""
+  message_empty
+  press Return
+  finish
+  [ -s "$dir/JWC_TEMP.TXT" ] || fail "OK wrote no exchange file"
+  settings_are 50 50 0 0 0 1 "" "" 0.5 2 2
+}
+message_empty() {
+  read_layout
+  [ -z "$(field LabelM 7)" ] || fail "the message line says '$(field LabelM 7)'"
+}
+
 # A window of the program beside the dialog (a tooltip, an open list, a message box) into other.
 other=
 other_window() {
@@ -582,7 +597,8 @@ case_list_width() {
 no_other_window() { ! other_window; }
 
 all_cases=(resources ok_by_keyboard escape close_button scale_zero overflow unreadable_settings alt_n alt_y
-  alt_f4 system_menu hint refusals unreadable_exchange failed_saves failed_settings_save list_width)
+  alt_f4 system_menu hint refusals missing_exchange unreadable_exchange failed_saves failed_settings_save
+  list_width)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
 for c in "${cases[@]}"; do
