@@ -61,10 +61,15 @@ wait_for() {
 }
 
 case_name=setup
+main_shell=$BASHPID
+trap 'exit 1' TERM  # sent by a failure in a command substitution: the cleanup still runs
 fail() {
   echo "gui-test: $case_name: FAILED: $*" >&2
   import -window root "$artefacts/$case_name-failure.png" 2>/dev/null || true
-  if [ -n "${dir:-}" ] && [ -d "$dir" ]; then cp -r "$dir" "$artefacts/$case_name-files"; fi
+  if [ -n "${dir:-}" ] && [ -d "$dir" ] && [ ! -e "$artefacts/$case_name-files" ]; then
+    cp -r "$dir" "$artefacts/$case_name-files"
+  fi
+  if [ "$BASHPID" != "$main_shell" ]; then kill -TERM "$main_shell"; fi  # ends the run, not only $(...)
   exit 1
 }
 
@@ -180,7 +185,7 @@ geometry() { echo "$(field "$1" 3) $(field "$1" 4) $(field "$1" 5) $(field "$1" 
 # line on both sides, where a text too long for the line would be cut off.
 messages=0
 message_is() {
-  local shown x y w h shot left width
+  local shown x y w h shot
   read_layout
   shown=$(field LabelM 7)
   [ "$shown" = "$1" ] || fail "the message line says '$shown', not '$1'"
@@ -188,10 +193,9 @@ message_is() {
   messages=$((messages + 1))
   shot=$artefacts/$case_name-message$messages.png
   import -window "$win" "$shot"
-  read -r left _ width _ <<<"$(bbox "$shot" "${w}x$h+$x+$y" "$dark")" ||
-    fail "the message line shows nothing on the screen"
-  [ "$left" -ge 1 ] && [ $((left + width)) -le $((w - 1)) ] ||
-    fail "the message does not fit its line of $w pixels: its text spans $width from $left"
+  bbox "$shot" "${w}x$h+$x+$y" "$dark" || fail "the message line shows nothing on the screen"
+  [ "$box_left" -ge 1 ] && [ $((box_left + box_width)) -le $((w - 1)) ] ||
+    fail "the message does not fit its line of $w pixels: its text spans $box_width from $box_left"
 }
 
 press() { xdotool key --clearmodifiers --delay 80 "$@"; }
@@ -228,13 +232,13 @@ expected_by_hdim() {
 # the client area's colour at x,y of a screenshot
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
-# bbox IMAGE WxH+X+Y FX: "left top width height" of the pixels FX picks in that part of IMAGE;
-# fails when it picks none
+# bbox IMAGE WxH+X+Y FX: the box of the pixels FX picks in that part of IMAGE into box_left,
+# box_top, box_width and box_height; fails when it picks none
 bbox() {
   local box
   box=$(convert "$1" -crop "$2" +repage -fx "$3 ? 0 : 1" -format '%@' info: 2>/dev/null)
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ] || return 1
-  echo "${BASH_REMATCH[3]} ${BASH_REMATCH[4]} ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+  box_width=${BASH_REMATCH[1]} box_height=${BASH_REMATCH[2]} box_left=${BASH_REMATCH[3]} box_top=${BASH_REMATCH[4]}
 }
 dark='max(r, max(g, b)) < 0.4'  # text, not the selection's colour nor the backgrounds
 
@@ -567,12 +571,13 @@ case_failed_settings_save() {
 case_list_width() {
   start list_width
   read_layout
-  local box_width width height tip_width tip_height hint row
-  box_width=$(field ComboBox3 5)
+  local closed_width width height tip_width tip_height hint row
+  closed_width=$(field ComboBox3 5)
   hint_width entry0  # the hint is entry 0's text
   read -r tip_width tip_height <<<"$(xwininfo -id "$tooltip" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')"
-  read -r _ _ hint _ <<<"$(bbox "$artefacts/hint-entry0.png" "$((tip_width - 4))x$((tip_height - 4))+2+2" "$dark")" ||
+  bbox "$artefacts/hint-entry0.png" "$((tip_width - 4))x$((tip_height - 4))+2+2" "$dark" ||
     fail "the hint shows no text"
+  hint=$box_width
   xdotool mousemove 0 0
   wait_for 10 no_tooltip || fail "a tooltip stays open"
   press Tab Down  # ComboBox3: entry 1, so that entry 0 is drawn as text on the list's background
@@ -580,12 +585,12 @@ case_list_width() {
   wait_for 10 other_window || fail "the list did not open"
   import -window "$other" "$artefacts/list-open.png"
   read -r width height <<<"$(xwininfo -id "$other" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')"
-  [ "$width" -gt "$box_width" ] || fail "the list opens $width pixels wide, not wider than its box ($box_width)"
+  [ "$width" -gt "$closed_width" ] || fail "the list opens $width pixels wide, not wider than its box ($closed_width)"
   local selected left
-  read -r _ selected _ _ <<<"$(bbox "$artefacts/list-open.png" "${width}x$height+0+0" 'b > 0.6 && r < 0.4')" ||
-    fail "the open list shows no selection"
-  read -r left _ row _ <<<"$(bbox "$artefacts/list-open.png" "$((width - 4))x$((selected - 2))+2+2" "$dark")" ||
-    fail "entry 0 shows no text"
+  bbox "$artefacts/list-open.png" "${width}x$height+0+0" 'b > 0.6 && r < 0.4' || fail "the open list shows no selection"
+  selected=$box_top
+  bbox "$artefacts/list-open.png" "$((width - 4))x$((selected - 2))+2+2" "$dark" || fail "entry 0 shows no text"
+  left=$box_left row=$box_width
   [ "$row" -ge "$hint" ] || fail "entry 0 is cut off: $row pixels of its text show, the hint's is $hint"
   [ $((left + row)) -lt $((width - 4)) ] || fail "entry 0 reaches the open list's edge"
   press Escape  # closes the list
