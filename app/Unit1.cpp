@@ -201,6 +201,18 @@ std::vector<TSaveFailure> TForm1::SaveFailures() const {
     return failures;
 }
 
+std::u16string TForm1::SaveFailureMessage() const {
+    const std::vector<TSaveFailure> failures = SaveFailures();
+    if (failures.empty()) return {};
+    std::u16string text = u"次のファイルを保存できませんでした。";
+    for (const TSaveFailure& f : failures) {
+        text += u"\n\n" + f.file + u"\n";
+        text += SaveReasonText(f.status);
+        if (f.file == ExchangeFile()) text += u"\n作図は行われません。";  // the host finds no commands
+    }
+    return text;
+}
+
 void TForm1::SetDefaults() {
     for (const TField& f : kFields) SetFieldValue(*this, f, f.initial);
 }

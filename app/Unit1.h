@@ -179,6 +179,10 @@ public:
     // each was written (a settings file that could not be read is kept, which is no failure).
     // May throw std::bad_alloc.
     std::vector<TSaveFailure> SaveFailures() const;
+    // The message a window shows for SaveFailures: each file with its reason, and that nothing
+    // is drawn when the exchange file is among them; empty when nothing failed. May throw
+    // std::bad_alloc.
+    std::u16string SaveFailureMessage() const;
 
     // ---- events
     void FormShow();         // settings, exchange file, command writer, text-type list

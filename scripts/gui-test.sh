@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Tests Velka.exe in a real window: Wine on a virtual X display of its own with openbox,
 # driven with xdotool as a user would, then checks the files the program leaves.
-# Builds nothing: the mingw preset builds Velka.exe and hdim.exe (the console front end,
-# whose output is the expected result of OK). Screenshots go to build/gui-test/.
+# Builds nothing: the mingw preset builds Velka.exe, hdim.exe (the console front end,
+# whose output is the expected result of OK) and the probe window_probe.exe, which prints the
+# controls of the running window: the positions and texts are the program's, not copies.
+# Screenshots go to build/gui-test/.
 # Usage: scripts/gui-test.sh [CASE...]   (no argument: every case)
-# VELKA_GUI_WINEPREFIX replaces the Wine prefix it uses; VELKA_GUI_EXE and VELKA_GUI_HDIM the programs
-# (the release test runs the unpacked ones); VELKA_GUI_ARTEFACTS the folder of screenshots.
+# VELKA_GUI_WINEPREFIX replaces the Wine prefix it uses (by default WINEPREFIX with "-gui", when that
+# is set); VELKA_GUI_EXE and VELKA_GUI_HDIM the programs (the release test runs the unpacked ones),
+# VELKA_GUI_PROBE the probe; VELKA_GUI_ARTEFACTS the folder of screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 exe=${VELKA_GUI_EXE:-$root/build/mingw/Velka.exe}
 hdim=${VELKA_GUI_HDIM:-$root/build/mingw/hdim.exe}
+probe_exe=${VELKA_GUI_PROBE:-$root/build/mingw/tests/gui/window_probe.exe}
 fixtures=$root/tests/gui
 artefacts=${VELKA_GUI_ARTEFACTS:-$root/build/gui-test}
 
-for f in "$exe" "$hdim"; do
+for f in "$exe" "$hdim" "$probe_exe"; do
   [ -f "$f" ] || { echo "gui-test: $f is missing: build the mingw preset first" >&2; exit 2; }
 done
 for t in Xvfb openbox xdotool xwininfo xprop import convert wine wineserver winepath iconv \
@@ -25,7 +29,9 @@ done
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8  # a Japanese user: the ANSI code page is 932
 unset LANGUAGE
 # A prefix of its own: its Wine server, started and ended here, serves no other program.
-export WINEPREFIX="${VELKA_GUI_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velka-wine-gui}"
+gui_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/velka-wine-gui
+if [ -n "${WINEPREFIX:-}" ]; then gui_prefix=$WINEPREFIX-gui; fi  # beside the caller's own prefix
+export WINEPREFIX="${VELKA_GUI_WINEPREFIX:-$gui_prefix}"
 source scripts/wine-env.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velka-gui.XXXXXX")
@@ -55,15 +61,22 @@ wait_for() {
 }
 
 case_name=setup
+main_shell=$BASHPID
+trap 'exit 1' TERM  # sent by a failure in a command substitution: the cleanup still runs
 fail() {
   echo "gui-test: $case_name: FAILED: $*" >&2
   import -window root "$artefacts/$case_name-failure.png" 2>/dev/null || true
-  if [ -n "${dir:-}" ] && [ -d "$dir" ]; then cp -r "$dir" "$artefacts/$case_name-files"; fi
+  if [ -n "${dir:-}" ] && [ -d "$dir" ] && [ ! -e "$artefacts/$case_name-files" ]; then
+    cp -r "$dir" "$artefacts/$case_name-files"
+  fi
+  if [ "$BASHPID" != "$main_shell" ]; then kill -TERM "$main_shell"; fi  # ends the run, not only $(...)
   exit 1
 }
 
 # ---- the display, the window manager and a Wine server of our own
 
+# -displayfd: Xvfb takes the first display number no other server holds and tells it here, so
+# runs side by side never share a display.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -116,14 +129,16 @@ velka_ended() {
   [ -z "$state" ] || [[ $state == Z* ]]
 }
 
-# start CASE [SETTINGS]: a fresh folder holding Velka.exe, the exchange file and, when given,
-# a settings file; starts the program from another folder and waits for its focused window.
+# start CASE [SETTINGS [EXCHANGE]]: a fresh folder holding Velka.exe, the exchange file (EXCHANGE
+# empty: none) and, when given, a settings file (what the case put there before stays); starts
+# the program from another folder and waits for its focused window.
 start() {
   case_name=$1
   dir=$work/$1
   mkdir -p "$dir"
   cp "$exe" "$dir/Velka.exe"
-  cp "$fixtures/JWC_TEMP.TXT" "$dir/JWC_TEMP.TXT"
+  local exchange=${3-$fixtures/JWC_TEMP.TXT}
+  if [ -n "$exchange" ] && [ ! -e "$dir/JWC_TEMP.TXT" ]; then cp "$exchange" "$dir/JWC_TEMP.TXT"; fi
   if [ -n "${2:-}" ]; then cp "$fixtures/$2" "$dir/Velka.dat"; fi
   xdotool mousemove 0 0  # the pointer away from the window: no hint pops up by chance
   (cd "$work" && exec wine "$dir/Velka.exe") >"$dir/wine.log" 2>&1 &
@@ -133,15 +148,58 @@ start() {
   wait_for 30 has_focus || fail "the window did not get the keyboard focus"
 }
 
-# finish: waits for the program to end by itself.
+# finish [STATUS]: waits for the program to end by itself, with STATUS (default 0). A message box
+# would keep it running: the cases without one show that nothing is said without a failure.
 finish() {
+  local status=0
   wait_for 30 velka_ended || fail "the window is still open"
-  wait "$velka" || fail "Velka.exe ended with status $?"
+  wait "$velka" || status=$?
   unset 'pids[${#pids[@]}-1]'
+  [ "$status" -eq "${1:-0}" ] || fail "Velka.exe ended with status $status, not ${1:-0}"
+}
+
+# ---- the window's controls, as the probe sees them in the running program
+
+# probe [CLASS]: the foreground window (or the first one of CLASS) and its controls, one line each:
+# id, class, x, y, width, height, text, separated by tabs
+probe() { (cd "$work" && wine "$probe_exe" "$@") 2>/dev/null | tr -d '\r'; }
+layout=
+read_layout() {
+  layout=$(probe) || fail "the probe sees no window"
+}
+# control_id NAME: the number of control NAME (IDC_NAME, in capitals) in the program's resource header
+control_id() {
+  awk -v n="IDC_$(tr '[:lower:]' '[:upper:]' <<<"$1")" '$1 == "#define" && $2 == n {print $3; found = 1} END {exit !found}' \
+    "$root/app/win32/resource.h" || fail "no control $1 in app/win32/resource.h"
+}
+# field NAME COLUMN: one field of control NAME in the layout (3 x, 4 y, 5 width, 6 height, 7 text)
+field() {
+  local id
+  id=$(control_id "$1")
+  awk -F'\t' -v id="$id" -v col="$2" '$1 == id {print $col; found = 1; exit} END {exit !found}' <<<"$layout" ||
+    fail "the window has no control $1"
+}
+# geometry NAME: "x y width height" of control NAME in the window's client area
+geometry() { echo "$(field "$1" 3) $(field "$1" 4) $(field "$1" 5) $(field "$1" 6)"; }
+# message_is TEXT: LabelM holds TEXT, and the screen shows it whole: its dark pixels end inside the
+# line on both sides, where a text too long for the line would be cut off.
+messages=0
+message_is() {
+  local shown x y w h shot
+  read_layout
+  shown=$(field LabelM 7)
+  [ "$shown" = "$1" ] || fail "the message line says '$shown', not '$1'"
+  read -r x y w h <<<"$(geometry LabelM)"
+  messages=$((messages + 1))
+  shot=$artefacts/$case_name-message$messages.png
+  import -window "$win" "$shot"
+  bbox "$shot" "${w}x$h+$x+$y" "$dark" || fail "the message line shows nothing on the screen"
+  [ "$box_left" -ge 1 ] && [ $((box_left + box_width)) -le $((w - 1)) ] ||
+    fail "the message does not fit its line of $w pixels: its text spans $box_width from $box_left"
 }
 
 press() { xdotool key --clearmodifiers --delay 80 "$@"; }
-typed() { xdotool type --clearmodifiers --delay 80 "$1"; }
+typed() { xdotool type --clearmodifiers --delay 80 -- "$1"; }
 
 # the exchange file as the host wrote it
 exchange_untouched() {
@@ -174,6 +232,16 @@ expected_by_hdim() {
 # the client area's colour at x,y of a screenshot
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
+# bbox IMAGE WxH+X+Y FX: the box of the pixels FX picks in that part of IMAGE into box_left,
+# box_top, box_width and box_height; fails when it picks none
+bbox() {
+  local box
+  box=$(convert "$1" -crop "$2" +repage -fx "$3 ? 0 : 1" -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ] || return 1
+  box_width=${BASH_REMATCH[1]} box_height=${BASH_REMATCH[2]} box_left=${BASH_REMATCH[3]} box_top=${BASH_REMATCH[4]}
+}
+dark='max(r, max(g, b)) < 0.4'  # text, not the selection's colour nor the backgrounds
+
 # ---- the cases
 
 # utf16_escapes TEXT: TEXT the way windres writes a wide string, \x and four hex digits a unit
@@ -205,8 +273,15 @@ case_ok_by_keyboard() {
   size=$(xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
   [ "$size" = 325x242 ] || fail "client area is $size, not 325x242"
   import -window "$win" "$artefacts/client.png"
-  local at colour
-  for at in "4 90" "320 100" "20 192" "300 220"; do  # Panel1 twice, LabelM, Panel2
+  read_layout
+  local at colour x y w h points=()
+  read -r x y w h <<<"$(geometry Panel1)"
+  points+=("$((x + 3)) $((y + h / 2))" "$((x + w - 4)) $((y + h / 2))")  # Panel1's margins, left and right
+  read -r x y w h <<<"$(geometry LabelM)"
+  points+=("$((x + 2)) $((y + h / 2))")  # the empty message line
+  read -r x y w h <<<"$(geometry Panel2)"
+  points+=("$((x + w - 4)) $((y + h / 2))")  # Panel2 beside the buttons
+  for at in "${points[@]}"; do
     colour=$(pixel "$artefacts/client.png" $at)
     [ "$colour" = "srgb(192,220,192)" ] || fail "pixel $at is $colour, not money green"
   done
@@ -269,6 +344,7 @@ case_scale_zero() {
   typed 0
   press Tab Tab  # to Edit4, away from Edit1
   press Return
+  message_is "端点倍率には 0 より大きい数を入力してください"
   typed 3        # into Edit1 again
   press Escape
   finish
@@ -297,12 +373,9 @@ case_unreadable_settings() {
   case_name=unreadable_settings
   mkdir -p "$work/unreadable_settings/Velka.dat"
   start unreadable_settings
-  import -window "$win" "$artefacts/unreadable-settings.png"
-  local colours
-  colours=$(convert "$artefacts/unreadable-settings.png" -crop 323x16+1+184 +repage -unique-colors -format "%w" info:)
-  [ "$colours" -gt 1 ] || fail "the message line shows nothing"
+  message_is 設定ファイルを読めないため設定を保存しません
   press Return
-  finish
+  finish 1  # a file could not be read
   [ -d "$dir/Velka.dat" ] || fail "the settings file was replaced"
   expected_by_hdim unreadable_settings ""
   cmp -s "$dir/JWC_TEMP.TXT" "$expected" || fail "the commands differ from hdim's with the defaults"
@@ -362,11 +435,13 @@ no_tooltip() { ! tooltip_shown; }
 # hint_width NAME: rests the pointer on ComboBox3 and sets width to the hint's width
 width=
 hint_width() {
-  local x y
+  local x y cx cy cw ch
   eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X:/ {print "x=" $4} /Absolute upper-left Y:/ {print "y=" $4}')"
+  read_layout
+  read -r cx cy cw ch <<<"$(geometry ComboBox3)"
   xdotool mousemove 0 0
   wait_for 10 no_tooltip || fail "a tooltip stays open"
-  xdotool mousemove $((x + 226)) $((y + 40))  # the middle of ComboBox3
+  xdotool mousemove $((x + cx + cw / 2)) $((y + cy + ch / 2))  # the middle of ComboBox3
   wait_for 20 tooltip_shown || fail "ComboBox3 shows no hint"
   import -window "$tooltip" "$artefacts/hint-$1.png"
   width=$(xwininfo -id "$tooltip" | awk '/Width:/ {print $2}')
@@ -387,8 +462,150 @@ case_hint() {
   settings_are 50 50 0 0 0 1 "" "" 0.5 2 2
 }
 
+# Each refusal names its box and rule on the message line, which follows each new refusal.
+case_refusals() {
+  start refusals
+  press Tab Tab Tab Tab Tab  # Edit1, ComboBox3, Edit4, ComboBox1, ComboBox2, Edit5
+  typed -1
+  press Return
+  message_is "計測点と寸法補助線の距離には 0 以上の数を入力してください"
+  typed 3  # into Edit5 again
+  press Tab
+  typed -1  # Edit6
+  press Return
+  message_is "寸法補助線のはみ出し距離には 0 以上の数を入力してください"
+  typed 4
+  press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab  # back to Edit1
+  typed 0
+  press Return
+  message_is "端点倍率には 0 より大きい数を入力してください"
+  press Escape
+  finish
+  exchange_untouched
+  settings_are 50 50 0 0 0 0 "" "" 0.5 3 4
+}
+
+# The exchange file is there but cannot be read (a folder of its name): the message line says so
+# from the start, OK then closes as Cancel without another word, and the status tells it.
+case_unreadable_exchange() {
+  case_name=unreadable_exchange
+  mkdir -p "$work/unreadable_exchange/JWC_TEMP.TXT"
+  start unreadable_exchange
+  message_is "JWC_TEMP.TXT を読めないため、OK を押しても作図しません"
+  typed 3
+  press Return
+  finish 1
+  [ -d "$dir/JWC_TEMP.TXT" ] || fail "the exchange file was replaced"
+  settings_are 50 50 0 0 0 3 "" "" 0.5 2 2
+}
+
+# No exchange file is no failure: OK writes the commands for the defaults, and nothing is said.
+case_missing_exchange() {
+  start missing_exchange "" ""
+  message_empty
+  press Return
+  finish
+  [ -s "$dir/JWC_TEMP.TXT" ] || fail "OK wrote no exchange file"
+  settings_are 50 50 0 0 0 1 "" "" 0.5 2 2
+}
+message_empty() {
+  read_layout
+  [ -z "$(field LabelM 7)" ] || fail "the message line says '$(field LabelM 7)'"
+}
+
+# A window of the program beside the dialog (a tooltip, an open list, a message box) into other.
+other=
+other_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$velka" 2>/dev/null); do
+    if [ "$w" != "$win" ]; then
+      other=$w
+      return 0
+    fi
+  done
+  return 1
+}
+
+# box_names WANTED UNWANTED: after the close, one message box of the program names each file of
+# WANTED (a path, a tab, the reason; one per line) with its reason and none of UNWANTED (paths);
+# Enter closes it.
+box_names() {
+  local text file reason
+  wait_for 30 other_window || fail "no message box appeared"
+  import -frame -window "$other" "$artefacts/$case_name-box.png"
+  text=$(probe '#32770' | cut -f 7 | tr '\n' ' ') || fail "the probe sees no message box"
+  while IFS=$'\t' read -r file reason; do
+    [ -n "$file" ] || continue
+    [[ $text == *"$(winepath -w "$file")\n$reason"* ]] || fail "the message box does not name $file with '$reason': $text"
+  done <<<"$1"
+  for file in $2; do
+    [[ $text != *"$(winepath -w "$file")"* ]] || fail "the message box names $file: $text"
+  done
+  press Return
+}
+
+# Files that cannot be written (read-only here) are named in one message box with their reason
+# before the program ends with status 1; the exchange file does not stay as the host wrote it.
+case_failed_saves() {
+  start failed_saves Velka.dat
+  chmod a-w "$dir/JWC_TEMP.TXT" "$dir/Velka.dat"
+  press Return
+  box_names "$dir/JWC_TEMP.TXT"$'\t'"書き込む権限がありません"$'\n'"$dir/Velka.dat"$'\t'"書き込む権限がありません" ""
+  finish 1
+  [ ! -s "$dir/JWC_TEMP.TXT" ] || fail "the exchange file keeps content: the host would read it as commands"
+  cmp -s "$dir/Velka.dat" "$fixtures/Velka.dat" || fail "the settings file was changed"
+}
+
+# Cancel writes the settings only: their failure alone is told.
+case_failed_settings_save() {
+  start failed_settings_save Velka.dat
+  chmod a-w "$dir/Velka.dat"
+  typed 5
+  press Escape
+  box_names "$dir/Velka.dat"$'\t'"書き込む権限がありません" "$dir/JWC_TEMP.TXT"
+  finish 1
+  exchange_untouched
+  cmp -s "$dir/Velka.dat" "$fixtures/Velka.dat" || fail "the settings file was changed"
+}
+
+# The text-type list opens wider than its box, wide enough for its longest entry, entry 0: its
+# text in the open list is as wide as in the hint, which shows it whole, and ends inside the list.
+case_list_width() {
+  start list_width
+  read_layout
+  local closed_width width height tip_width tip_height hint row
+  closed_width=$(field ComboBox3 5)
+  hint_width entry0  # the hint is entry 0's text
+  read -r tip_width tip_height <<<"$(xwininfo -id "$tooltip" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')"
+  bbox "$artefacts/hint-entry0.png" "$((tip_width - 4))x$((tip_height - 4))+2+2" "$dark" ||
+    fail "the hint shows no text"
+  hint=$box_width
+  xdotool mousemove 0 0
+  wait_for 10 no_tooltip || fail "a tooltip stays open"
+  press Tab Down  # ComboBox3: entry 1, so that entry 0 is drawn as text on the list's background
+  press alt+Down  # opens the list
+  wait_for 10 other_window || fail "the list did not open"
+  import -window "$other" "$artefacts/list-open.png"
+  read -r width height <<<"$(xwininfo -id "$other" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')"
+  [ "$width" -gt "$closed_width" ] || fail "the list opens $width pixels wide, not wider than its box ($closed_width)"
+  local selected left
+  bbox "$artefacts/list-open.png" "${width}x$height+0+0" 'b > 0.6 && r < 0.4' || fail "the open list shows no selection"
+  selected=$box_top
+  bbox "$artefacts/list-open.png" "$((width - 4))x$((selected - 2))+2+2" "$dark" || fail "entry 0 shows no text"
+  left=$box_left row=$box_width
+  [ "$row" -ge "$hint" ] || fail "entry 0 is cut off: $row pixels of its text show, the hint's is $hint"
+  [ $((left + row)) -lt $((width - 4)) ] || fail "entry 0 reaches the open list's edge"
+  press Escape  # closes the list
+  wait_for 10 no_other_window || fail "the list did not close"
+  press Escape  # cancels the dialog
+  finish
+  exchange_untouched
+}
+no_other_window() { ! other_window; }
+
 all_cases=(resources ok_by_keyboard escape close_button scale_zero overflow unreadable_settings alt_n alt_y
-  alt_f4 system_menu hint)
+  alt_f4 system_menu hint refusals missing_exchange unreadable_exchange failed_saves failed_settings_save
+  list_width)
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${all_cases[@]}")
 for c in "${cases[@]}"; do

@@ -7,6 +7,7 @@
 #include <utility>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AllocationLimit.h"
@@ -683,6 +684,69 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
         } else {
             EXPECT_EQ(ReadBytes(Dat()), settings) << c.what << ": kept whole";
         }
+    }
+}
+
+// What the window names in its message box after the close: each file that could not be
+// written, the exchange file first; nothing for a file that was never meant to be written.
+TEST_F(Failures, TheFailureMessageNamesEachFileThatCouldNotBeWritten) {
+    const std::u16string exchange = u"exchange", settings = u"settings";
+    const struct {
+        const char* what;
+        TExchangeSaver saver;
+        TTextWriter writer;
+        bool ok;
+        bool exchangeUnreadable, settingsUnreadable;  // a folder where the file should be
+        std::vector<std::pair<std::u16string, TSaveStatus>> failed;
+    } cases[] = {
+        {"OK, both written", &SaveExchangeFile, &platform::WriteTextFile, true, false, false, {}},
+        {"Cancel, the settings written", &SaveExchangeFile, &platform::WriteTextFile, false, false, false, {}},
+        {"OK, the exchange file fails", &SaveFindsTheDiskFull, &platform::WriteTextFile, true, false, false,
+         {{exchange, TSaveStatus::NoSpace}}},
+        {"OK, the settings fail", &SaveExchangeFile, &WriteFailsCreating, true, false, false,
+         {{settings, TSaveStatus::OpenFailed}}},
+        {"OK, both fail", &SaveFindsTheDiskFull, &WriteFailsCreating, true, false, false,
+         {{exchange, TSaveStatus::NoSpace}, {settings, TSaveStatus::OpenFailed}}},
+        {"Cancel, the exchange saver would fail", &SaveFindsTheDiskFull, &platform::WriteTextFile, false, false,
+         false, {}},
+        {"Cancel, the settings fail", &SaveFindsTheDiskFull, &WriteFailsCreating, false, false, false,
+         {{settings, TSaveStatus::OpenFailed}}},
+        {"OK on an unreadable exchange file", &SaveFindsTheDiskFull, &platform::WriteTextFile, true, true, false,
+         {}},
+        {"an unreadable settings file is kept", &SaveExchangeFile, &WriteFailsCreating, true, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Exchange());
+        fs::remove_all(Dat());
+        if (c.exchangeUnreadable) {
+            fs::create_directory(Exchange());
+        } else {
+            PutExchange(ExampleFile(kGothic932));
+        }
+        if (c.settingsUnreadable) {
+            fs::create_directory(Dat());
+        } else {
+            PutKnownSettings();
+        }
+        TForm1 form(&host, Exe());
+        form.ExchangeSaver = c.saver;
+        form.SettingsWriter = c.writer;
+        form.FormShow();
+        c.ok ? form.Button1Click() : form.Button2Click();
+        form.FormClose();
+        const std::vector<TSaveFailure> failed = form.SaveFailures();
+        const std::u16string message = form.SaveFailureMessage();
+        ASSERT_EQ(failed.size(), c.failed.size()) << c.what;
+        EXPECT_EQ(message.empty(), failed.empty()) << c.what;
+        for (std::size_t i = 0; i < failed.size(); ++i) {
+            const std::u16string& file = c.failed[i].first == exchange ? form.ExchangeFile() : form.DatFile;
+            EXPECT_EQ(failed[i].file, file) << c.what;
+            EXPECT_EQ(failed[i].status, c.failed[i].second) << c.what;
+            const std::u16string named = u"\n\n" + file + u"\n" + std::u16string(SaveReasonText(c.failed[i].second));
+            EXPECT_NE(message.find(named), std::u16string::npos) << c.what << ": the file and its reason";
+        }
+        const bool exchangeFailed = !failed.empty() && failed[0].file == form.ExchangeFile();
+        EXPECT_EQ(message.find(u"作図は行われません") != std::u16string::npos, exchangeFailed) << c.what;
     }
 }
 

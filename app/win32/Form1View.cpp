@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <iterator>
+#include <new>
+#include <vector>
 
 #include "app/Fields.h"
 #include "app/win32/resource.h"
@@ -21,6 +23,8 @@ constexpr wchar_t kPanelClass[] = L"Velka.TPanel";
 
 constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
 constexpr int kFontHeight = 13;  // character height in pixels, whatever the screen's DPI
+constexpr int kMinMessageHeight = 8;  // the smallest a long message is written in
+constexpr int kMessageMargin = 2;     // room kept on either side of the message line's text
 constexpr int kClientWidth = 325;
 constexpr int kClientHeight = 242;
 constexpr int kPanel2Height = 41;
@@ -149,7 +153,7 @@ POINT WindowPosition(HWND hwnd) {
 DWORD StyleOf(Kind kind) {
     switch (kind) {
         case Kind::Label: return WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-        case Kind::CentredLabel: return WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX;
+        case Kind::CentredLabel: return WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;  // one line, centred, whole
         case Kind::Edit: return WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
         case Kind::List: return WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
         case Kind::DefaultButton: return WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
@@ -186,6 +190,21 @@ void FitClosedHeight(HWND list, int height) {
     }
 }
 
+// The form's font at a character height in pixels.
+HFONT MakeFont(int height) {
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+}
+
+// The text's width in pixels in the given font.
+int TextWidth(HDC dc, const std::u16string& text) {
+    SIZE size{};
+    if (text.empty()) return 0;
+    if (!GetTextExtentPoint32W(dc, Wide(text), static_cast<int>(text.size()), &size)) return 0;
+    return size.cx;
+}
+
 // Both classes use the view's one window procedure; registering again is harmless.
 bool RegisterClasses(HINSTANCE instance, WNDPROC proc) {
     WNDCLASSEXW form{};
@@ -218,9 +237,7 @@ bool RegisterClasses(HINSTANCE instance, WNDPROC proc) {
 Form1View::Form1View(HINSTANCE instance)
     : form_(this),
       instance_(instance),
-      font_(CreateFontW(-kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma")),
+      font_(MakeFont(kFontHeight)),
       brush_(CreateSolidBrush(kMoneyGreen)) {}
 
 Form1View::~Form1View() {
@@ -339,6 +356,12 @@ LRESULT Form1View::PanelMessage(HWND panel, UINT msg, WPARAM wParam, LPARAM lPar
             EndPaint(panel, &ps);
             return 0;
         }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlType != ODT_STATIC) break;
+            DrawMessageLine(*item);
+            return TRUE;
+        }
         case WM_PRINTCLIENT:  // themed buttons draw their corners over the panel's image
             PaintPanel(panel, reinterpret_cast<HDC>(wParam));
             return 0;
@@ -425,6 +448,9 @@ void Form1View::OnClose() {
         closed_ = true;
         PullControls();
         form_.FormClose();  // the commands on OK, always the settings
+        // LabelM has already said that a file could not be read; a failed save is told here
+        failed_ = form_.ExchangeUnreadable() || form_.SettingsUnreadable();
+        ReportFailedSaves();
     }
     DestroyWindow(hwnd_);
 }
@@ -454,6 +480,61 @@ LRESULT Form1View::OnCtlColor(HWND parent, UINT msg, WPARAM wParam, LPARAM lPara
         return reinterpret_cast<LRESULT>(brush_.get());
     }
     return DefWindowProcW(parent, msg, wParam, lParam);
+}
+
+// The message line: its text centred on one line, in the form's font or, when that is too wide
+// for the line, in the largest smaller one it fits in, so that the whole message shows.
+void Form1View::DrawMessageLine(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    FillRect(dc, &r, brush_.get());
+    const std::u16string text = WindowText(item.hwndItem);
+    if (text.empty()) return;
+    const int room = (r.right - r.left) - 2 * kMessageMargin;
+    HGDIOBJ old = SelectObject(dc, font_.get());
+    for (int height = kFontHeight - 1; TextWidth(dc, text) > room && height >= kMinMessageHeight; --height) {
+        HFONT smaller = MakeFont(height);
+        if (smaller == nullptr) break;
+        SelectObject(dc, smaller);
+        messageFont_.reset(smaller);  // the one before is no longer selected
+    }
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, Wide(text), static_cast<int>(text.size()), &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+}
+
+// One message box for every file the close could not write, each named with its reason.
+void Form1View::ReportFailedSaves() {
+    try {
+        const std::u16string text = form_.SaveFailureMessage();  // none: nothing allocated
+        if (text.empty()) return;
+        failed_ = true;
+        MessageBoxW(hwnd_, Wide(text), Wide(form_.Caption), MB_OK | MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+        failed_ = true;  // only a failure allocates: the files are told without their names
+        MessageBoxW(hwnd_, L"ファイルを保存できませんでした（メモリが足りません）。", L"Velka",
+                    MB_OK | MB_ICONERROR);
+    }
+}
+
+// A list opens at least as wide as its longest entry, beyond its own width where needed.
+void Form1View::FitDroppedWidth(HWND list, const std::vector<std::u16string>& items) {
+    HDC dc = GetDC(list);
+    if (dc == nullptr) return;
+    HGDIOBJ old = SelectObject(dc, font_.get());
+    int widest = 0;
+    for (const std::u16string& item : items) {
+        const int w = TextWidth(dc, item);
+        if (w > widest) widest = w;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    // the list's frame and the margin the entries are drawn with, and a scroll bar when they need one
+    int width = widest + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+    if (items.size() > static_cast<std::size_t>(kDropDownRows)) width += GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);  // never below the list's own
 }
 
 void Form1View::PaintPanel(HWND panel, HDC dc) {
@@ -489,6 +570,7 @@ void Form1View::PushControls() {
                     SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
                 }
                 shownItems_[i] = l.Items;
+                FitDroppedWidth(h, l.Items);
             }
             if (SendMessageW(h, CB_GETCURSEL, 0, 0) != l.ItemIndex) {
                 SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(l.ItemIndex), 0);  // -1 clears it

@@ -25,6 +25,11 @@ public:
     GdiObject(const GdiObject&) = delete;
     GdiObject& operator=(const GdiObject&) = delete;
     Handle get() const { return h_; }
+    // Takes h in place of the object held, which is deleted: it must not be selected anywhere.
+    void reset(Handle h) {
+        if (h_ != nullptr) DeleteObject(h_);
+        h_ = h;
+    }
 
 private:
     Handle h_;
@@ -44,6 +49,8 @@ public:
     bool Show(int showCommand);
     // The top-level window for IsDialogMessage; nullptr once it is gone.
     HWND Window() const { return hwnd_; }
+    // Once the form has closed: 1 when a file could not be read or written, else 0.
+    int ExitCode() const { return failed_ ? 1 : 0; }
 
     // TFormHost
     void CloseForm() override;
@@ -60,6 +67,9 @@ private:
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
     LRESULT OnCtlColor(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam);
     void PaintPanel(HWND panel, HDC dc);
+    void DrawMessageLine(const DRAWITEMSTRUCT& item);
+    void ReportFailedSaves();
+    void FitDroppedWidth(HWND list, const std::vector<std::u16string>& items);
 
     void PushControls();  // model values into the controls
     void PullControls();  // control values into the model
@@ -69,6 +79,7 @@ private:
     Unit1::TForm1 form_;
     HINSTANCE instance_;
     GdiObject<HFONT> font_;
+    GdiObject<HFONT> messageFont_;  // a smaller one for a message longer than its line
     GdiObject<HBRUSH> brush_;
     HWND hwnd_ = nullptr;
     HWND panels_[2] = {nullptr, nullptr};
@@ -78,6 +89,7 @@ private:
     std::array<std::u16string, kControlCount> shownHints_;
     HWND lastFocus_ = nullptr;  // restored when the window is activated again
     bool closed_ = false;       // FormClose has run
+    bool failed_ = false;       // a file could not be read or written
 };
 
 }  // namespace Unit1::win32

@@ -35,7 +35,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
         Unit1::win32::Form1View view(instance);
         if (!view.Show(showCommand)) return 1;
-        return RunMessageLoop(view);
+        const int loop = RunMessageLoop(view);
+        return loop != 0 ? loop : view.ExitCode();
     } catch (...) {
         return 1;  // out of memory before the window could run
     }
