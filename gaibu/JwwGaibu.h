@@ -248,6 +248,10 @@ enum class TSaveStatus {
     InUse,        // another program holds the file and shares it with none
 };
 
+// A few words for a status, for a message that names the file: "no space left on the disk".
+const char* StatusText(TReadStatus status);
+const char* StatusText(TSaveStatus status);
+
 // The exchange object: the host's drawing data as read, the command queue, and the builder.
 class TJGdata {
 public:

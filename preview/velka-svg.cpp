@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "gaibu/FileStatus.h"
 #include "gaibu/JwwGaibu.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -100,7 +99,7 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
     JwwGaibu::TJGdata jg;
     jg.OpenTempFile(file);
     if (jg.LastReadStatus() != JwwGaibu::TReadStatus::Ok) {  // missing too: there is nothing to draw
-        PrintFailure(err, "read", file, JwwGaibu::Reason(jg.LastReadStatus()));
+        PrintFailure(err, "read", file, JwwGaibu::StatusText(jg.LastReadStatus()));
         return kFileError;
     }
     try {
