@@ -218,6 +218,18 @@ TEST_F(Hdim, RefusedOkWritesNeitherFile) {
     }
 }
 
+TEST_F(Hdim, ARefusedOkWhosePictureCannotBeWrittenIsAFailure) {
+    // a file that could not be written outweighs the refusal: 1, not 2
+    PutExample();
+    const std::string before = ReadBytes(Exchange());
+    const fs::path svg = Io() / "missing" / "run.svg";
+    const ProgramRun run = Run({"--set", "Edit1=0", "--svg", svg.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("hdim: cannot write " + svg.string() + ": no such folder"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(Exchange()), before);
+    EXPECT_FALSE(fs::exists(Dat()));
+}
+
 TEST_F(Hdim, RefusesPointsTooFarOutToDrawADimension) {
     const std::string farOut = CrLf({"hp1 -1e308 0", "hp2 1e308 0", "hp3 0 0"});
     WriteBytes(Exchange(), farOut);

@@ -608,6 +608,34 @@ TEST(ProcessMarks, TellAProcessThatRunsFromOneGoneAndFromALaterOneOfItsId) {
     EXPECT_TRUE(system.ProcessGone(mark));
 }
 
+TEST_F(Replace, ATemporaryOfAProcessThatRunsSurvivesASaveAndGoesWithIt) {
+    // a child that runs, as another save of the same file would: its temporary is no leftover
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const platform::ProcessMark mark = platform::SystemFileSystem().ThisProcess();
+        (void)!write(channel[1], &mark, sizeof mark);
+        pause();
+        _exit(0);
+    }
+    close(channel[1]);
+    platform::ProcessMark mark;
+    ASSERT_EQ(read(channel[0], &mark, sizeof mark), static_cast<ssize_t>(sizeof mark));
+    close(channel[0]);
+    const std::u16string theirs = platform::TemporaryName(u"JWC_TEMP.TXT", mark, 0);
+    WriteBytes(dir_.File(theirs), "half");
+    EXPECT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+    EXPECT_EQ(Listing(dir_.Path()), (std::vector<std::string>{"JWC_TEMP.TXT", platform::Utf16ToUtf8(theirs)}));
+    EXPECT_EQ(ReadBytes(dir_.File(theirs)), "half");
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);  // now it is a leftover
+    EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
 TEST_F(Replace, AKilledSaveWithAnUnnamedTemporaryLeavesNothing) {
     FaultyFileSystem probe;
     platform::FileId file = -1;
