@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "util/MyFunc.h"
-#include "util/NumbersReference.h"
+#include "tests/NumbersReference.h"
 
 namespace {
 

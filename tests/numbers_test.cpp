@@ -14,7 +14,7 @@
 #include <string>
 
 #include "ScopedSeparators.h"
-#include "util/NumbersReference.h"
+#include "tests/NumbersReference.h"
 
 using namespace MyFunc;
 

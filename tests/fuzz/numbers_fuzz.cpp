@@ -10,7 +10,7 @@
 #include <string>
 
 #include "util/MyFunc.h"
-#include "util/NumbersReference.h"
+#include "tests/NumbersReference.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The reference conversions: the shortest digits of std::to_chars where they are the fifteen-digit
 // rounding, std::to_chars at fifteen digits with exact ties found by integer arithmetic elsewhere;
 // a 19-digit integer and one extended operation for reading, the exact reading for the rest.
-#include "util/NumbersReference.h"
+#include "tests/NumbersReference.h"
 
 #include <charconv>
 #include <cmath>
