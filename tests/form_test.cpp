@@ -13,8 +13,8 @@
 
 namespace fs = std::filesystem;
 using namespace Unit1;
-using app_testing::CrLf;
-using app_testing::RecordingHost;
+using testing_support::CrLf;
+using testing_support::RecordingHost;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -38,14 +38,14 @@ std::string ExampleAnswer(const std::string& font) {
 
 constexpr const char* kGothic932 = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
 
-class Form : public app_testing::FixedRegion {
+class Form : public testing_support::FixedRegion {
 protected:
     std::u16string Exe() const { return dir.File(u"hdim"); }
     fs::path Exchange() const { return dir.Native(u"JWC_TEMP.TXT"); }
     fs::path Dat() const { return dir.Native(u"hdim.dat"); }
     void PutExchange(const std::string& bytes) const { WriteBytes(Exchange(), bytes); }
     void PutSettings(std::initializer_list<std::string_view> lines) const {
-        WriteBytes(Dat(), std::string(app_testing::kUtf8Mark) + CrLf(lines));
+        WriteBytes(Dat(), std::string(testing_support::kUtf8Mark) + CrLf(lines));
     }
 
     TempDir dir;
@@ -99,8 +99,8 @@ TEST_F(Form, DerivesItsFilesFromTheExecutablesPath) {
         {u"r" + sep + u"t.v" + sep + u"hdim.exe", u"r" + sep + u"t.v" + sep, u"r" + sep + u"t.v" + sep + u"hdim.dat"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ExtractFilePath(c.exe), c.folder) << app_testing::Utf8(c.exe);
-        EXPECT_EQ(ChangeFileExt(c.exe, u".dat"), c.dat) << app_testing::Utf8(c.exe);
+        EXPECT_EQ(ExtractFilePath(c.exe), c.folder) << testing_support::Utf8(c.exe);
+        EXPECT_EQ(ChangeFileExt(c.exe, u".dat"), c.dat) << testing_support::Utf8(c.exe);
     }
     TForm1 form(&host, Exe());
     form.FormShow();
@@ -206,8 +206,8 @@ TEST_F(Form, OkValidatesThreeBoxesInOrder) {
         form.Edit4.Text = u"-1";  // not tested
         form.ComboBox3.SetItemIndex(4);
         form.Button1Click();
-        const std::string what = app_testing::Utf8(c.edit1) + " " + app_testing::Utf8(c.edit5) +
-                                 " " + app_testing::Utf8(c.edit6);
+        const std::string what = testing_support::Utf8(c.edit1) + " " + testing_support::Utf8(c.edit5) +
+                                 " " + testing_support::Utf8(c.edit6);
         if (c.focus == TControlId::None) {
             EXPECT_EQ(h.closes, 1) << what;
             EXPECT_TRUE(form.OKflag) << what;
@@ -234,7 +234,7 @@ TEST_F(Form, OkWithoutASelectionConfirmsNone) {
     form.FormClose();
     // the current text type was used, and -1 is kept for the next start
     EXPECT_NE(ReadBytes(Exchange()).find("cn1\r\n"), std::string::npos);
-    EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+    EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                     CrLf({"50", "50", "0", "0", "-1", "1", "", "", "0.5", "2", "2"}));
 }
 
@@ -255,8 +255,8 @@ TEST_F(Form, OkWritesTheDimensionInTheHostsEncoding) {
     };
     const Case cases[] = {
         {"code page 932", ExampleFile(kGothic932), ExampleAnswer(kGothic932)},
-        {"UTF-8", std::string(app_testing::kUtf8Mark) + ExampleFile("ＭＳ ゴシック"),
-         std::string(app_testing::kUtf8Mark) + ExampleAnswer("ＭＳ ゴシック")},
+        {"UTF-8", std::string(testing_support::kUtf8Mark) + ExampleFile("ＭＳ ゴシック"),
+         std::string(testing_support::kUtf8Mark) + ExampleAnswer("ＭＳ ゴシック")},
     };
     for (const Case& c : cases) {
         PutExchange(c.input);
@@ -267,7 +267,7 @@ TEST_F(Form, OkWritesTheDimensionInTheHostsEncoding) {
         form.FormClose();
         EXPECT_EQ(ReadBytes(Exchange()), c.answer) << c.what;
         EXPECT_EQ(form.JG, nullptr);
-        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+        EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                         CrLf({"50", "50", "0", "0", "0", "1", "", "", "0.5", "2", "2"}));
     }
 }
@@ -348,7 +348,7 @@ TEST_F(Form, CancelAndOtherClosesLeaveTheExchangeFileAlone) {
         if (button) form.Button2Click();
         form.FormClose();  // also the title bar's close button
         EXPECT_EQ(ReadBytes(Exchange()), ExampleFile(kGothic932)) << button;
-        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+        EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                         CrLf({"30", "20", "1", "6", "3", "1", "", "", "7", "-5", "2"}))
             << button;
     }
@@ -401,7 +401,7 @@ protected:
         form.FormClose();
         EXPECT_EQ(form.ExchangeSave, TSaveStatus::NotSaved) << what;
         EXPECT_EQ(form.SettingsSave, TSaveStatus::Ok) << what;
-        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+        EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                         CrLf({"30", "20", "1", "2", "3", "1", "", "", "7", "2", "2"}))
             << what;
     }
@@ -538,7 +538,7 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
                 << c.what;
         }
         if (c.settings == TSaveStatus::Ok) {
-            EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+            EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                             CrLf({"30", "20", "0", "0", "0", "1", "", "", "0.5", "2", "2"}))
                 << c.what;
         } else {
