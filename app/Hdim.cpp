@@ -10,7 +10,6 @@
 
 #include "app/Fields.h"
 #include "app/Unit1.h"
-#include "gaibu/FileStatus.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Utf.h"
@@ -386,14 +385,14 @@ int RunForm(const Options& opt, std::FILE* out, std::FILE* err, const Writers& w
 
     FailureLine failures;
     if (form.ExchangeUnreadable()) {
-        failures.Add("read", form.ExchangeFile(), JwwGaibu::Reason(form.ExchangeRead));  // OK wrote nothing
+        failures.Add("read", form.ExchangeFile(), JwwGaibu::StatusText(form.ExchangeRead));  // OK wrote nothing
     } else if (ok && form.ExchangeSave != JwwGaibu::TSaveStatus::Ok) {
-        failures.Add("write", form.ExchangeFile(), JwwGaibu::Reason(form.ExchangeSave));
+        failures.Add("write", form.ExchangeFile(), JwwGaibu::StatusText(form.ExchangeSave));
     }
     if (form.SettingsUnreadable()) {
-        failures.Add("read", form.DatFile, JwwGaibu::Reason(form.SettingsRead));  // kept as it is
+        failures.Add("read", form.DatFile, JwwGaibu::StatusText(form.SettingsRead));  // kept as it is
     } else if (form.SettingsSave != JwwGaibu::TSaveStatus::Ok) {
-        failures.Add("write", form.DatFile, JwwGaibu::Reason(form.SettingsSave));
+        failures.Add("write", form.DatFile, JwwGaibu::StatusText(form.SettingsSave));
     }
     const bool commandsWritten = ok && form.ExchangeSave == JwwGaibu::TSaveStatus::Ok;
     if (const char* why = DrawPicture(opt, picture, commandsWritten, out)) {

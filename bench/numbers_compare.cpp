@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "util/MyFunc.h"
-#include "util/NumbersReference.h"
+#include "tests/NumbersReference.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CheckWrite(double x) {
     char16_t fast[MyFunc::kDToStrMaxUnits];
     const int n = MyFunc::DToStrTo(x, fast);
     const std::u16string_view text(fast, static_cast<std::size_t>(n));
-    const std::u16string reference = MyFunc::Reference::DToStr(x);
+    const std::u16string reference = testing_support::Reference::DToStr(x);
     if (text != reference) {
         std::string detail = Hex(x);
         detail.append(" fast ").append(Narrow(text)).append(" reference ").append(Narrow(reference));
@@ -85,7 +85,7 @@ void CheckWrite(double x) {
 
 void CheckRead(std::u16string_view text) {
     const double fast = MyFunc::StrToD(text);
-    const double reference = MyFunc::Reference::StrToD(text);
+    const double reference = testing_support::Reference::StrToD(text);
     if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(reference)) {
         std::string detail = "text ";
         detail.append(Narrow(text)).append(" fast ").append(Hex(fast)).append(" reference ").append(Hex(reference));

@@ -38,7 +38,8 @@ TSaveStatus SaveStatusOf(platform::WriteStatus status) {
     return TSaveStatus::IoError;
 }
 
-const char* Reason(TReadStatus status) {
+// The platform's words for each status.
+const char* StatusText(TReadStatus status) {
     using platform::ReadStatus;
     switch (status) {
         case TReadStatus::Ok: return platform::Reason(ReadStatus::Ok);
@@ -55,7 +56,7 @@ const char* Reason(TReadStatus status) {
     return "cannot be read";
 }
 
-const char* Reason(TSaveStatus status) {
+const char* StatusText(TSaveStatus status) {
     using platform::WriteStatus;
     switch (status) {
         case TSaveStatus::NotSaved: return "not saved";  // the library's own: no save was tried

@@ -11,8 +11,4 @@ namespace JwwGaibu {
 TReadStatus ReadStatusOf(platform::ReadStatus status);
 TSaveStatus SaveStatusOf(platform::WriteStatus status);
 
-// A few words for a status, for a message that names the file: the platform's words.
-const char* Reason(TReadStatus status);
-const char* Reason(TSaveStatus status);
-
 }  // namespace JwwGaibu

@@ -248,6 +248,10 @@ enum class TSaveStatus {
     InUse,        // another program holds the file and shares it with none
 };
 
+// A few words for a status, for a message that names the file: "no space left on the disk".
+const char* StatusText(TReadStatus status);
+const char* StatusText(TSaveStatus status);
+
 namespace detail {
 class Reader;  // OpenTempFile's steps (gaibu/Reader.cpp)
 }

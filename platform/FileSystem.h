@@ -1,4 +1,4 @@
-// The few file operations the replace protocol (Replace.cpp) is written over. Each platform side
+// The few file operations the replace protocol (AtomicReplace.cpp) is written over. Each platform side
 // implements them once; a test puts its own in their place to inject faults, so no special file
 // system is needed to see a full disk or a failed rename.
 #pragma once

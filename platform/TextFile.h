@@ -90,7 +90,7 @@ private:
 };
 // A fresh temporary file beside a target, which Commit renames over the target; until then the
 // target is untouched, and a temporary file not committed is removed. Written once, in
-// Replace.cpp, over the operations of FileSystem.h, which each platform implements.
+// AtomicReplace.cpp, over the operations of FileSystem.h, which each platform implements.
 class ReplacingFile {
 public:
     explicit ReplacingFile(const std::u16string& path);

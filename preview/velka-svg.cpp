@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "gaibu/FileStatus.h"
 #include "gaibu/JwwGaibu.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -181,7 +180,7 @@ std::optional<std::string> Parse(std::span<const std::u16string> args, Options& 
 bool Read(std::FILE* err, const std::u16string& file, JwwGaibu::TJGdata& jg) {
     jg.OpenTempFile(file == kDash ? platform::StandardInputName() : file);
     if (jg.LastReadStatus() == JwwGaibu::TReadStatus::Ok) return true;
-    PrintFailure(err, "read", Shown(file, true), JwwGaibu::Reason(jg.LastReadStatus()));  // missing too
+    PrintFailure(err, "read", Shown(file, true), JwwGaibu::StatusText(jg.LastReadStatus()));  // missing too
     return false;
 }
 
@@ -232,7 +231,7 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
             const std::u16string& host = opt.files[0];
             const Preview::RunPicture picture(host == kDash ? platform::StandardInputName() : host);
             if (const JwwGaibu::TReadStatus read = picture.SelectionStatus(); read != JwwGaibu::TReadStatus::Ok) {
-                PrintFailure(err, "read", Shown(host, true), JwwGaibu::Reason(read));
+                PrintFailure(err, "read", Shown(host, true), JwwGaibu::StatusText(read));
                 return kFileError;
             }
             JwwGaibu::TJGdata tool;

@@ -24,6 +24,9 @@ for preset in native asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+step "real saves seen at the system calls: each file flushed before its rename, its folder after"
+bash scripts/flush-test.sh build/native
+
 step "mingw: build, and test under Wine"
 source scripts/wine-env.sh
 cmake --preset mingw >/dev/null

@@ -14,7 +14,7 @@
 #include "platform/Utf.h"
 #include "util/MyFunc.h"
 
-namespace app_testing {
+namespace testing_support {
 
 // Writes numbers with '.' and ',' and reads files without a mark in code page 932, whatever
 // the machine's settings; restores them afterwards.
@@ -51,4 +51,4 @@ inline std::string CrLf(std::initializer_list<std::string_view> lines) {
 
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-}  // namespace app_testing
+}  // namespace testing_support

@@ -12,7 +12,7 @@
 #include "platform/Utf.h"
 #include "util/MyFunc.h"
 
-namespace writer_testing {
+namespace testing_support {
 
 inline std::string Utf8(std::u16string_view s) { return platform::Utf16ToUtf8(s); }
 
@@ -55,4 +55,4 @@ protected:
     JwwGaibu::TJGdata jg;
 };
 
-}  // namespace writer_testing
+}  // namespace testing_support

@@ -51,7 +51,7 @@ private:
         std::snprintf(buf, sizeof buf, "%.15g", v);
         return buf;
     }
-    static std::string Text(const std::u16string& s) { return "\"" + app_testing::Utf8(s) + "\""; }
+    static std::string Text(const std::u16string& s) { return "\"" + testing_support::Utf8(s) + "\""; }
 
     template <class... Args>
     void Add(const char* name, const Args&... args) {
@@ -61,7 +61,7 @@ private:
     }
 };
 
-class Construction : public app_testing::FixedRegion {
+class Construction : public testing_support::FixedRegion {
 protected:
     // The worked example: axis angle 0, scale 50, P1 (0, 0), P2 (1000, 0), P3 (500, 300), the
     // dialog's defaults; the current layer group is 3 so that its scale is the one used.
@@ -125,7 +125,7 @@ TEST_F(Construction, WorkedExampleWritesTheseCommands) {
     QueueHorizontalDimension(jg, PlanHorizontalDimension(jg, in));
     jg.SaveTempFile(dir.File(u"JWC_TEMP.TXT"));
     EXPECT_EQ(testing_support::ReadBytes(dir.File(u"JWC_TEMP.TXT")),
-              app_testing::CrLf({"lg3", "ly5", "lc2", "pn2", "lt3", "lw4",
+              testing_support::CrLf({"lg3", "ly5", "lc2", "pn2", "lt3", "lw4",
                                  "cn\"$\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E",
                                  "z3", "0 100 0 400", "z3", "1000 100 1000 400", "cn1", "msg",
                                  "0 300 1000 300", "cs 162.5 325 10 0 \"1,000.000", "z3",
@@ -245,7 +245,7 @@ TEST_F(Construction, PrefixAndSuffixOfOnlyBlanksAddNothing) {
     for (const Case& c : cases) {
         in.prefix = c.prefix;
         in.suffix = c.suffix;
-        EXPECT_EQ(PlanHorizontalDimension(jg, in).text, c.text) << app_testing::Utf8(c.prefix);
+        EXPECT_EQ(PlanHorizontalDimension(jg, in).text, c.text) << testing_support::Utf8(c.prefix);
     }
 }
 

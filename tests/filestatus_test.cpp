@@ -1,6 +1,7 @@
 // What reading and writing report: nothing there is NotFound and nothing else is; whatever is
 // there but cannot be read says why; memory running out, a missing converter and bytes that
 // do not decode are reported, never thrown or turned silently into something else.
+#include "gaibu/FileStatus.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 
@@ -153,6 +154,71 @@ TEST(Statuses, EachHasWordsOfItsOwn) {
     EXPECT_EQ(std::string(platform::Reason(ReadStatus::LinkLoop)), "a loop of symbolic links");
     EXPECT_EQ(std::string(platform::Reason(WriteStatus::InUse)), "in use by another program");
     EXPECT_EQ(std::string(platform::Reason(WriteStatus::NoFolder)), "no such folder");
+}
+
+// ---- the library's statuses: each platform status maps to one, which keeps the platform's words
+
+struct ReadMapping {
+    ReadStatus platform;
+    JwwGaibu::TReadStatus library;
+    ReadStatus words;  // whose words the library's status gives
+};
+
+const ReadMapping kReadMappings[] = {
+    {ReadStatus::Ok, JwwGaibu::TReadStatus::Ok, ReadStatus::Ok},
+    {ReadStatus::NotFound, JwwGaibu::TReadStatus::NotFound, ReadStatus::NotFound},
+    {ReadStatus::IoError, JwwGaibu::TReadStatus::IoError, ReadStatus::IoError},
+    {ReadStatus::BadBytes, JwwGaibu::TReadStatus::Ok, ReadStatus::Ok},  // the lines are there
+    {ReadStatus::NotAFile, JwwGaibu::TReadStatus::NotAFile, ReadStatus::NotAFile},
+    {ReadStatus::NoAccess, JwwGaibu::TReadStatus::NoAccess, ReadStatus::NoAccess},
+    {ReadStatus::OutOfMemory, JwwGaibu::TReadStatus::OutOfMemory, ReadStatus::OutOfMemory},
+    {ReadStatus::NoConverter, JwwGaibu::TReadStatus::NoConverter, ReadStatus::NoConverter},
+    {ReadStatus::NameTooLong, JwwGaibu::TReadStatus::NameTooLong, ReadStatus::NameTooLong},
+    {ReadStatus::LinkLoop, JwwGaibu::TReadStatus::LinkLoop, ReadStatus::LinkLoop},
+    {ReadStatus::InUse, JwwGaibu::TReadStatus::InUse, ReadStatus::InUse},
+};
+
+struct SaveMapping {
+    WriteStatus platform;
+    JwwGaibu::TSaveStatus library;
+    WriteStatus words;
+};
+
+const SaveMapping kSaveMappings[] = {
+    {WriteStatus::Ok, JwwGaibu::TSaveStatus::Ok, WriteStatus::Ok},
+    {WriteStatus::OpenFailed, JwwGaibu::TSaveStatus::OpenFailed, WriteStatus::OpenFailed},
+    {WriteStatus::IoError, JwwGaibu::TSaveStatus::IoError, WriteStatus::IoError},
+    {WriteStatus::NoSpace, JwwGaibu::TSaveStatus::NoSpace, WriteStatus::NoSpace},
+    {WriteStatus::NoAccess, JwwGaibu::TSaveStatus::NoAccess, WriteStatus::NoAccess},
+    {WriteStatus::NotAFile, JwwGaibu::TSaveStatus::NotAFile, WriteStatus::NotAFile},
+    {WriteStatus::OutOfMemory, JwwGaibu::TSaveStatus::OutOfMemory, WriteStatus::OutOfMemory},
+    {WriteStatus::NoConverter, JwwGaibu::TSaveStatus::NoConverter, WriteStatus::NoConverter},
+    {WriteStatus::NoFolder, JwwGaibu::TSaveStatus::NoFolder, WriteStatus::NoFolder},
+    {WriteStatus::NameTooLong, JwwGaibu::TSaveStatus::NameTooLong, WriteStatus::NameTooLong},
+    {WriteStatus::LinkLoop, JwwGaibu::TSaveStatus::LinkLoop, WriteStatus::LinkLoop},
+    {WriteStatus::InUse, JwwGaibu::TSaveStatus::InUse, WriteStatus::InUse},
+    {WriteStatus::NoReader, JwwGaibu::TSaveStatus::IoError, WriteStatus::IoError},  // never a file's save
+};
+
+TEST(LibraryStatuses, EveryPlatformStatusMapsToItsOwnAndKeepsItsWords) {
+    std::set<int> read, write;
+    for (const ReadMapping& m : kReadMappings) {
+        const int s = static_cast<int>(m.platform);
+        read.insert(s);
+        EXPECT_EQ(JwwGaibu::ReadStatusOf(m.platform), m.library) << s;
+        EXPECT_STREQ(JwwGaibu::StatusText(m.library), platform::Reason(m.words)) << s;
+    }
+    for (const SaveMapping& m : kSaveMappings) {
+        const int s = static_cast<int>(m.platform);
+        write.insert(s);
+        EXPECT_EQ(JwwGaibu::SaveStatusOf(m.platform), m.library) << s;
+        EXPECT_STREQ(JwwGaibu::StatusText(m.library), platform::Reason(m.words)) << s;
+    }
+    // the tables hold every platform status
+    for (int s = 0; s <= static_cast<int>(ReadStatus::InUse); ++s) EXPECT_EQ(read.count(s), 1u) << s;
+    for (int s = 0; s <= static_cast<int>(WriteStatus::NoReader); ++s) EXPECT_EQ(write.count(s), 1u) << s;
+    // no save tried is no platform status, and has words of its own
+    EXPECT_STREQ(JwwGaibu::StatusText(JwwGaibu::TSaveStatus::NotSaved), "not saved");
 }
 
 // ---- memory running out

@@ -17,8 +17,8 @@
 
 namespace fs = std::filesystem;
 using namespace Unit1;
-using app_testing::CrLf;
-using app_testing::RecordingHost;
+using testing_support::CrLf;
+using testing_support::RecordingHost;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -42,14 +42,14 @@ std::string ExampleAnswer(const std::string& font) {
 
 constexpr const char* kGothic932 = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
 
-class Form : public app_testing::FixedRegion {
+class Form : public testing_support::FixedRegion {
 protected:
     std::u16string Exe() const { return dir.File(u"hdim"); }
     fs::path Exchange() const { return dir.Native(u"JWC_TEMP.TXT"); }
     fs::path Dat() const { return dir.Native(u"hdim.dat"); }
     void PutExchange(const std::string& bytes) const { WriteBytes(Exchange(), bytes); }
     void PutSettings(std::initializer_list<std::string_view> lines) const {
-        WriteBytes(Dat(), std::string(app_testing::kUtf8Mark) + CrLf(lines));
+        WriteBytes(Dat(), std::string(testing_support::kUtf8Mark) + CrLf(lines));
     }
 
     TempDir dir;
@@ -84,7 +84,7 @@ TEST_F(Form, StartsWithTheDialogsControls) {
         {&TForm1::Label5, u"計測点と寸法補助線の距離"}, {&TForm1::Label8, u"図寸mm"},
         {&TForm1::Label9, u"寸法補助線のはみ出し距離"}, {&TForm1::Label10, u"図寸mm"},
     };
-    for (const auto& l : labels) EXPECT_EQ((form.*l.label).Caption, l.caption) << app_testing::Utf8(l.caption);
+    for (const auto& l : labels) EXPECT_EQ((form.*l.label).Caption, l.caption) << testing_support::Utf8(l.caption);
     EXPECT_EQ(form.ActiveControl, TControlId::Edit1);
     EXPECT_EQ(form.Button1.Caption, u"ＯＫ (&Y)");
     EXPECT_EQ(form.Button2.Caption, u"キャンセル (&N)");
@@ -107,7 +107,7 @@ TEST_F(Form, FieldsAreFoundByTheirNames) {
     };
     for (const auto& c : cases) {
         const TField* f = FindField(c.name);
-        EXPECT_EQ(f == nullptr ? TControlId::None : f->control, c.control) << app_testing::Utf8(c.name);
+        EXPECT_EQ(f == nullptr ? TControlId::None : f->control, c.control) << testing_support::Utf8(c.name);
         if (f != nullptr) {
             EXPECT_EQ(&FieldOf(c.control), f);
         }
@@ -144,8 +144,8 @@ TEST_F(Form, DerivesItsFilesFromTheExecutablesPath) {
         {u"r" + sep + u"t.v" + sep + u"hdim.exe", u"r" + sep + u"t.v" + sep, u"r" + sep + u"t.v" + sep + u"hdim.dat"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ExtractFilePath(c.exe), c.folder) << app_testing::Utf8(c.exe);
-        EXPECT_EQ(ChangeFileExt(c.exe, u".dat"), c.dat) << app_testing::Utf8(c.exe);
+        EXPECT_EQ(ExtractFilePath(c.exe), c.folder) << testing_support::Utf8(c.exe);
+        EXPECT_EQ(ChangeFileExt(c.exe, u".dat"), c.dat) << testing_support::Utf8(c.exe);
     }
     TForm1 form(&host, Exe());
     form.FormShow();
@@ -258,8 +258,8 @@ TEST_F(Form, OkValidatesThreeBoxesInOrderAndSaysTheRule) {
         form.Edit4.Text = u"-1";  // not tested
         form.ComboBox3.SetItemIndex(4);
         form.Button1Click();
-        const std::string what = app_testing::Utf8(c.edit1) + " " + app_testing::Utf8(c.edit5) +
-                                 " " + app_testing::Utf8(c.edit6);
+        const std::string what = testing_support::Utf8(c.edit1) + " " + testing_support::Utf8(c.edit5) +
+                                 " " + testing_support::Utf8(c.edit6);
         EXPECT_EQ(form.LabelM.Caption, c.message) << what;
         if (c.focus == TControlId::None) {
             EXPECT_EQ(h.closes, 1) << what;
@@ -289,7 +289,7 @@ TEST_F(Form, OkWithoutASelectionConfirmsNone) {
     form.FormClose();
     // the current text type was used, and -1 is kept for the next start
     EXPECT_NE(ReadBytes(Exchange()).find("cn1\r\n"), std::string::npos);
-    EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+    EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                     CrLf({"50", "50", "0", "0", "-1", "1", "", "", "0.5", "2", "2"}));
 }
 
@@ -327,8 +327,8 @@ TEST_F(Form, OkWritesTheDimensionInTheHostsEncoding) {
     };
     const Case cases[] = {
         {"code page 932", ExampleFile(kGothic932), ExampleAnswer(kGothic932)},
-        {"UTF-8", std::string(app_testing::kUtf8Mark) + ExampleFile("ＭＳ ゴシック"),
-         std::string(app_testing::kUtf8Mark) + ExampleAnswer("ＭＳ ゴシック")},
+        {"UTF-8", std::string(testing_support::kUtf8Mark) + ExampleFile("ＭＳ ゴシック"),
+         std::string(testing_support::kUtf8Mark) + ExampleAnswer("ＭＳ ゴシック")},
     };
     for (const Case& c : cases) {
         PutExchange(c.input);
@@ -339,7 +339,7 @@ TEST_F(Form, OkWritesTheDimensionInTheHostsEncoding) {
         form.FormClose();
         EXPECT_EQ(ReadBytes(Exchange()), c.answer) << c.what;
         EXPECT_EQ(form.JG, nullptr);
-        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+        EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                         CrLf({"50", "50", "0", "0", "0", "1", "", "", "0.5", "2", "2"}));
     }
 }
@@ -428,7 +428,7 @@ TEST_F(Form, CancelAndOtherClosesLeaveTheExchangeFileAlone) {
         if (button) form.Button2Click();
         form.FormClose();  // also the title bar's close button
         EXPECT_EQ(ReadBytes(Exchange()), ExampleFile(kGothic932)) << button;
-        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+        EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                         CrLf({"30", "20", "1", "6", "3", "1", "", "", "7", "-5", "2"}))
             << button;
     }
@@ -481,7 +481,7 @@ protected:
         form.FormClose();
         EXPECT_EQ(form.ExchangeSave, TSaveStatus::NotSaved) << what;
         EXPECT_EQ(form.SettingsSave, TSaveStatus::Ok) << what;
-        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+        EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                         CrLf({"30", "20", "1", "2", "3", "1", "", "", "7", "2", "2"}))
             << what;
     }
@@ -572,7 +572,7 @@ TEST_F(Failures, ASaveFailureTellsTheFileAndWhy) {
     for (int s = static_cast<int>(TSaveStatus::NotSaved); s <= static_cast<int>(TSaveStatus::InUse); ++s) {
         const std::u16string_view words = SaveReasonText(static_cast<TSaveStatus>(s));
         EXPECT_FALSE(words.empty()) << s;
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), words), 0) << s << ": " << app_testing::Utf8(words);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), words), 0) << s << ": " << testing_support::Utf8(words);
         seen.push_back(words);
     }
     EXPECT_EQ(SaveReasonText(TSaveStatus::NoSpace), u"ディスクの空きがありません");
@@ -678,7 +678,7 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
                 << c.what;
         }
         if (c.settings == TSaveStatus::Ok) {
-            EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+            EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                             CrLf({"30", "20", "0", "0", "0", "1", "", "", "0.5", "2", "2"}))
                 << c.what;
         } else {

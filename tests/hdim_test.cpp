@@ -30,7 +30,7 @@
 
 namespace fs = std::filesystem;
 namespace hdim_program = ::Hdim;  // the fixtures below are called Hdim
-using app_testing::CrLf;
+using testing_support::CrLf;
 using testing_support::ProgramRun;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -44,10 +44,10 @@ const fs::path kExample = testing_support::BuildPath(VELKA_EXAMPLES_DIR) / "JWC_
 constexpr const char* kGothic932 = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
 
 // Texts of the user's decimal and thousands separators, which hdim writes numbers with.
-std::string Decimal() { return app_testing::Utf8(std::u16string(1, platform::UserSeparators().decimal)); }
+std::string Decimal() { return testing_support::Utf8(std::u16string(1, platform::UserSeparators().decimal)); }
 std::string Grouping() {
     const char16_t t = platform::UserSeparators().thousand;
-    return t == 0 ? std::string() : app_testing::Utf8(std::u16string(1, t));
+    return t == 0 ? std::string() : testing_support::Utf8(std::u16string(1, t));
 }
 
 // The measured value 1000.
@@ -81,7 +81,7 @@ std::string ExampleAnswer(const std::string& font) {
 }
 
 std::string Settings(std::initializer_list<std::string_view> lines) {
-    return std::string(app_testing::kUtf8Mark) + CrLf(lines);
+    return std::string(testing_support::kUtf8Mark) + CrLf(lines);
 }
 
 const std::string kDefaultSettings = Settings({"50", "50", "0", "0", "0", "1", "", "", "0.5", "2", "2"});
@@ -124,10 +124,10 @@ TEST_F(Hdim, AnswersAUtf8FileInUtf8) {
     bool ok = false;
     const std::u16string text = platform::DecodeCodePage(ReadBytes(kExample), 932, ok);
     ASSERT_TRUE(ok);
-    WriteBytes(Exchange(), std::string(app_testing::kUtf8Mark) + app_testing::Utf8(text));
+    WriteBytes(Exchange(), std::string(testing_support::kUtf8Mark) + testing_support::Utf8(text));
     const ProgramRun run = Run({});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(ReadBytes(Exchange()), std::string(app_testing::kUtf8Mark) + ExampleAnswer("ＭＳ ゴシック"));
+    EXPECT_EQ(ReadBytes(Exchange()), std::string(testing_support::kUtf8Mark) + ExampleAnswer("ＭＳ ゴシック"));
 }
 
 TEST_F(Hdim, ReadsAndWritesJapaneseTextsInCodePage932) {
@@ -217,6 +217,18 @@ TEST_F(Hdim, RefusedOkNamesTheRuleAndWritesNeitherFile) {
         EXPECT_EQ(ReadBytes(Exchange()), before) << c.line;
         EXPECT_FALSE(fs::exists(Dat())) << c.line;
     }
+}
+
+TEST_F(Hdim, ARefusedOkWhosePictureCannotBeWrittenIsAFailure) {
+    // a file that could not be written outweighs the refusal: 1, not 2
+    PutExample();
+    const std::string before = ReadBytes(Exchange());
+    const fs::path svg = Io() / "missing" / "run.svg";
+    const ProgramRun run = Run({"--set", "Edit1=0", "--svg", svg.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("hdim: cannot write " + svg.string() + ": no such folder"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(Exchange()), before);
+    EXPECT_FALSE(fs::exists(Dat()));
 }
 
 TEST_F(Hdim, RefusesPointsTooFarOutToDrawADimension) {

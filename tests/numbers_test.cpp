@@ -14,7 +14,7 @@
 #include <string>
 
 #include "ScopedSeparators.h"
-#include "util/NumbersReference.h"
+#include "tests/NumbersReference.h"
 
 using namespace MyFunc;
 
@@ -48,7 +48,7 @@ double ExtendedReading(const std::string& text) {
     const double d = static_cast<double>(std::strtold(text.c_str(), nullptr));
     return std::isinf(d) ? 0.0 : d;
 #else
-    return Reference::StrToD(Widen(text));
+    return testing_support::Reference::StrToD(Widen(text));
 #endif
 }
 

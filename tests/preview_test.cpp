@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "TestFiles.h"
 #include "fuzz/SvgWellFormed.h"
 #include "gaibu/JwwGaibu.h"
+#include "gaibu/PenColours.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
 #include "preview/VelkaSvg.h"
@@ -381,6 +383,16 @@ TEST(PreviewPen, ColoursLineTypesAndWidths) {
         const std::size_t line = svg.find("<path ");
         ASSERT_NE(line, std::string::npos) << svg;
         EXPECT_EQ(Style(svg.substr(line, svg.find('\n', line) - line)), c.style) << svg;
+    }
+}
+
+TEST(PreviewPen, EveryPenNumberHasTheLibrarysColour) {
+    for (int col = -1; col <= 130; ++col) {
+        const int rgb = JwwGaibu::PenColourRGB(col);  // 0, black, for a number without a colour
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "#%02x%02x%02x", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+        EXPECT_EQ(Attribute(Render("lc" + std::to_string(col) + "\n0 0 1 0\n", "pens"), "path", "color"), expected)
+            << col;
     }
 }
 

@@ -591,6 +591,12 @@ TEST_F(Reader, ReducesSolidsWithCoincidingPoints) {
         // exactly at the bound: the double nearest 1e-12 lies within it, the next double does not
         {"sl 0 0 0 1e-12 5 5 9 9", kKindSolid3, {0, 0, 5, 5, 9, 9}},
         {"sl 0 0 0 1.0000000000000002e-12 5 5 9 9", kKindSolid4, {0, 0, 0, 1.0000000000000002e-12, 5, 5, 9, 9}},
+        // corners exactly the extended 1e-12 apart (the two doubles' difference is that value) coincide,
+        // one extended step further they do not
+        {"sl 9.9999999999999998e-13 0 -2.0115953083135801e-29 0 5 5 9 9", kKindSolid3,
+         {9.9999999999999998e-13, 0, 5, 5, 9, 9}},
+        {"sl 9.9999999999999998e-13 0 -2.0214560696288428e-29 0 5 5 9 9", kKindSolid4,
+         {9.9999999999999998e-13, 0, -2.0214560696288428e-29, 0, 5, 5, 9, 9}},
     };
     for (const SolidCase& c : cases) {
         SCOPED_TRACE(c.line);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 #endif
 
 #include "FaultyFileSystem.h"
+#include "RunProgram.h"
 #include "TestFiles.h"
 
 using namespace std::literals;
@@ -496,6 +498,50 @@ TEST_F(Replace, ALeftoverOfAnEarlierProcessOfTheSameIdIsRemoved) {
     WriteBytes(dir_.File(own), "mine");
     ASSERT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
     EXPECT_EQ(Listing(dir_.Path()), (std::vector<std::string>{"JWC_TEMP.TXT", platform::Utf16ToUtf8(own)}));
+}
+
+// A program started with a pipe from its standard output, and its end awaited.
+std::FILE* ReadFromProgram(const std::string& line) {
+#ifdef _WIN32
+    return _popen(line.c_str(), "r");
+#else
+    return popen(line.c_str(), "r");
+#endif
+}
+
+int EndProgram(std::FILE* program) {
+#ifdef _WIN32
+    return _pclose(program);
+#else
+    return pclose(program);
+#endif
+}
+
+TEST_F(Replace, ATemporaryOfAProcessThatRunsSurvivesASaveAndGoesWithIt) {
+    // another program that runs, as another save of the same file would: its temporary is no leftover
+    TempDir elsewhere;
+    const std::filesystem::path release = elsewhere.Path() / "release";
+    std::string line = testing_support::ProgramCommand(testing_support::BuildPath(VELKA_RUNNING_PROBE_PATH)) + " " +
+                       testing_support::ShellQuote(release.string());
+#ifdef _WIN32
+    line = "\"" + line + "\"";  // cmd.exe drops the outer pair of quotes of the whole line
+#endif
+    std::FILE* probe = ReadFromProgram(line);
+    ASSERT_NE(probe, nullptr);
+    platform::ProcessMark mark;
+    const bool started = std::fscanf(probe, "%lu %u", &mark.id, &mark.stamp) == 2;
+    if (started) {
+        const std::u16string theirs = platform::TemporaryName(u"JWC_TEMP.TXT", mark, 0);
+        WriteBytes(dir_.File(theirs), "half");
+        EXPECT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);
+        EXPECT_EQ(Listing(dir_.Path()), (std::vector<std::string>{"JWC_TEMP.TXT", platform::Utf16ToUtf8(theirs)}));
+        EXPECT_EQ(ReadBytes(dir_.File(theirs)), "half");
+    }
+    WriteBytes(release, "");
+    EXPECT_EQ(EndProgram(probe), 0);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(platform::ReplaceFileBytes(target_, "hq\r\n"), WriteStatus::Ok);  // its run is over: a leftover
+    EXPECT_EQ(Listing(dir_.Path()), std::vector<std::string>{"JWC_TEMP.TXT"});
 }
 
 TEST_F(Replace, ReplacesTheTargetOfALinkAndKeepsTheLinkWhereLinksCanBeMade) {

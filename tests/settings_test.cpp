@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 using namespace Unit1;
-using app_testing::CrLf;
+using testing_support::CrLf;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -33,7 +33,7 @@ State StateOf(const TForm1& f) {
 
 const State kDefaults = {u"50", u"50", u"0", u"0", u"0", u"1", u"", u"", u"0.5", u"2", u"2"};
 
-class SettingsFile : public app_testing::FixedRegion {
+class SettingsFile : public testing_support::FixedRegion {
 protected:
     void SetUp() override {
         FixedRegion::SetUp();
@@ -104,7 +104,7 @@ TEST_F(SettingsFile, WritesElevenLinesInUtf8WithTheMark) {
     form.Edit5.Text = u"2e1";
     form.Edit6.Text = u"\U0001F600";
     form.SaveDatFile();
-    EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+    EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                     CrLf({"-20", "3000", "10", "-1", "7", "abc", "幅 ", "", "-0.5",
                                           "2e1", "\xF0\x9F\x98\x80"}));
 }
@@ -126,7 +126,7 @@ TEST_F(SettingsFile, ReadsEveryEncodingAndWritesUtf8Back) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"UTF-8 with the mark", std::string(app_testing::kUtf8Mark) + utf8},
+        {"UTF-8 with the mark", std::string(testing_support::kUtf8Mark) + utf8},
         {"UTF-16 little-endian", utf16le},
         {"UTF-16 big-endian", utf16be},
         {"ANSI without a mark", cp932},
@@ -137,7 +137,7 @@ TEST_F(SettingsFile, ReadsEveryEncodingAndWritesUtf8Back) {
         form.OpenDatFile();
         EXPECT_EQ(StateOf(form), expected) << c.what;
         form.SaveDatFile();
-        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) + utf8) << c.what;
+        EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) + utf8) << c.what;
     }
 }
 
@@ -169,7 +169,7 @@ platform::WriteStatus FailToWrite(const std::u16string&, std::span<const std::u1
 
 TEST_F(SettingsFile, FailedWriteKeepsTheOldFileAsItWas) {
     using JwwGaibu::TSaveStatus;
-    const std::string old = std::string(app_testing::kUtf8Mark) + CrLf({"7", "8", "1"});
+    const std::string old = std::string(testing_support::kUtf8Mark) + CrLf({"7", "8", "1"});
     const struct {
         const char* what;
         TTextWriter writer;
@@ -222,18 +222,18 @@ TEST_F(SettingsFile, LineBreaksInValuesAreDropped) {
         }
         form.SaveDatFile();
         const std::string v = c.saved;
-        EXPECT_EQ(ReadBytes(Dat()), std::string(app_testing::kUtf8Mark) +
+        EXPECT_EQ(ReadBytes(Dat()), std::string(testing_support::kUtf8Mark) +
                                         CrLf({"50", "50", "0", "0", "0", v, v, v, v, v, v}))
-            << app_testing::Utf8(c.typed);
+            << testing_support::Utf8(c.typed);
         TForm1 next;
         next.DatFile = form.DatFile;
         next.OpenDatFile();
-        EXPECT_EQ(app_testing::Utf8(next.Edit6.Text), c.saved) << "read back as the sixth value";
+        EXPECT_EQ(testing_support::Utf8(next.Edit6.Text), c.saved) << "read back as the sixth value";
     }
 }
 
 TEST_F(SettingsFile, ALineTooLargeForMemoryGivesTheDefaults) {
-    WriteBytes(Dat(), std::string(app_testing::kUtf8Mark) + CrLf({"1", "2", "3", "4", "5", "6"}) +
+    WriteBytes(Dat(), std::string(testing_support::kUtf8Mark) + CrLf({"1", "2", "3", "4", "5", "6"}) +
                           std::string(200000, 'x') + "\r\n");
     Disturb();
     {
@@ -246,7 +246,7 @@ TEST_F(SettingsFile, ALineTooLargeForMemoryGivesTheDefaults) {
 
 TEST_F(SettingsFile, AFileThatCannotBeReadIsKeptAsItIs) {
     // its values may still be the user's: the defaults are shown, but never saved over them
-    const std::string big = std::string(app_testing::kUtf8Mark) + CrLf({"1", "2", "3", "4", "5", "6"}) +
+    const std::string big = std::string(testing_support::kUtf8Mark) + CrLf({"1", "2", "3", "4", "5", "6"}) +
                             std::string(200000, 'x') + "\r\n";
     const struct {
         const char* what;

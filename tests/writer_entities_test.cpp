@@ -12,7 +12,7 @@
 #include "util/MyFunc.h"
 
 using namespace JwwGaibu;
-using namespace writer_testing;
+using namespace testing_support;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 

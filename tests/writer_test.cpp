@@ -17,7 +17,7 @@
 #include "util/MyFunc.h"
 
 using namespace JwwGaibu;
-using namespace writer_testing;
+using namespace testing_support;
 using platform::FsError;
 using testing_support::Op;
 using testing_support::ReadBytes;

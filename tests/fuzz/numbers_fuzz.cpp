@@ -10,7 +10,7 @@
 #include <string>
 
 #include "util/MyFunc.h"
-#include "util/NumbersReference.h"
+#include "tests/NumbersReference.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace {
 
 void CheckRead(std::u16string_view text) {
     const double fast = MyFunc::StrToD(text);
-    const double reference = MyFunc::Reference::StrToD(text);
+    const double reference = testing_support::Reference::StrToD(text);
     if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToD");
 }
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double x = std::bit_cast<double>(bits);
         char16_t text[MyFunc::kDToStrMaxUnits];
         const std::u16string_view fast(text, static_cast<std::size_t>(MyFunc::DToStrTo(x, text)));
-        if (fast != MyFunc::Reference::DToStr(x)) Differ("DToStr");
+        if (fast != testing_support::Reference::DToStr(x)) Differ("DToStr");
         if (MyFunc::DToStr(x) != fast) Differ("DToStr and DToStrTo");
         CheckRead(fast);
     }
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::u16string joined;
         for (int i = 0; i < count; ++i) {
             if (i > 0) joined += u' ';
-            joined += MyFunc::Reference::DToStr(xs[i]);
+            joined += testing_support::Reference::DToStr(xs[i]);
         }
         char16_t list[kMost * (MyFunc::kDToStrMaxUnits + 1)];
         if (std::u16string_view(list, static_cast<std::size_t>(MyFunc::DToStrTo(xs, count, list))) != joined) Differ("list of DToStr");

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace MyFunc::Reference {
+namespace testing_support::Reference {
 
 double StrToD(std::u16string_view s);  // the same double as MyFunc::StrToD, to the last bit
 std::u16string DToStr(double x);        // the same text as MyFunc::DToStr
 
-}  // namespace MyFunc::Reference
+}  // namespace testing_support::Reference

@@ -1,7 +1,7 @@
 // The reference conversions: the shortest digits of std::to_chars where they are the fifteen-digit
 // rounding, std::to_chars at fifteen digits with exact ties found by integer arithmetic elsewhere;
 // a 19-digit integer and one extended operation for reading, the exact reading for the rest.
-#include "util/NumbersReference.h"
+#include "tests/NumbersReference.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,8 +13,12 @@
 #include "util/NumbersDetail.h"
 #include "util/WideInt.h"
 
-namespace MyFunc::Reference {
+namespace testing_support::Reference {
 namespace {
+
+using MyFunc::Extended;
+namespace detail = MyFunc::detail;
+namespace wide = MyFunc::wide;
 
 using detail::kMaxExactPow10;
 using detail::kPow10Ext;
@@ -284,7 +288,7 @@ std::u16string DToStr(double x) {
 
     char16_t text[40];
     int n = 0;
-    const char16_t sep = DecimalSeparator();
+    const char16_t sep = MyFunc::DecimalSeparator();
     if (x < 0) text[n++] = u'-';
     const int e = dg.exp10;
     if (e >= -4 && e <= 14) {
@@ -317,4 +321,4 @@ std::u16string DToStr(double x) {
 }
 
 
-}  // namespace MyFunc::Reference
+}  // namespace testing_support::Reference
