@@ -56,12 +56,6 @@ bool Counterclockwise(const Ellipse& e, LD span) { return (span >= 0) != (e.he <
 // Must a whole ellipse be written back to run clockwise, or counter-clockwise?
 bool BackFor(const Ellipse& e, bool clockwise) { return clockwise == Counterclockwise(e, 360); }
 
-template <class T>
-const T* Entry(const std::vector<T>& list, int count, int no) {
-    return no >= 0 && static_cast<std::size_t>(no) < JwwGaibu::UsedEntries(list, count).size() ? &list[static_cast<std::size_t>(no)]
-                                                                                     : nullptr;
-}
-
 }  // namespace
 
 template <class C>
@@ -75,34 +69,15 @@ void Painter<C>::Draw(const Layer& layer) {
     const TJGdata& jg = *layer.model;
     scales_ = layer.scales != nullptr ? layer.scales : &jg;
     grey_ = layer.grey;
-    const std::size_t n = JwwGaibu::UsedEntries(jg.EntNo, jg.EntN).size();
-    for (std::size_t i = 0; i < n; ++i) DrawEntity(jg, jg.EntNo[i]);
+    for (const JwwGaibu::TJwwEntNo& en : JwwGaibu::UsedOrder(jg)) DrawEntity(jg, en);
     canvas_.EndCurve();
     if (layer.indicatedPoints) DrawIndicatedPoints(jg);
 }
 
 template <class C>
 void Painter<C>::DrawEntity(const TJGdata& jg, const JwwGaibu::TJwwEntNo& en) {
-    using namespace JwwGaibu;
-    if (en.yn != kKindLine) canvas_.EndCurve();  // only the next line of a polyline continues its subpath
-    switch (en.yn) {
-        case kKindLine: if (auto* e = Entry(jg.EntLine, jg.EntLineN, en.no)) Draw(*e); break;
-        case kKindCircle: if (auto* e = Entry(jg.EntCirc, jg.EntCircN, en.no)) Draw(*e); break;
-        case kKindArc: if (auto* e = Entry(jg.EntArc, jg.EntArcN, en.no)) Draw(*e); break;
-        case kKindText: if (auto* e = Entry(jg.EntText, jg.EntTextN, en.no)) Draw(*e); break;
-        case kKindPoint: if (auto* e = Entry(jg.EntPnt, jg.EntPntN, en.no)) Draw(*e); break;
-        case kKindMark: if (auto* e = Entry(jg.EntMark, jg.EntMarkN, en.no)) Draw(*e); break;
-        case kKindDim: if (auto* e = Entry(jg.EntDim, jg.EntDimN, en.no)) Draw(*e); break;
-        case kKindBlock: if (auto* e = Entry(jg.EntBlk, jg.EntBlkN, en.no)) Draw(*e); break;
-        case kKindSolid2: if (auto* e = Entry(jg.EntSld2, jg.EntSld2N, en.no)) Draw(*e); break;
-        case kKindSolid3: if (auto* e = Entry(jg.EntSld3, jg.EntSld3N, en.no)) Draw(*e); break;
-        case kKindSolid4: if (auto* e = Entry(jg.EntSld4, jg.EntSld4N, en.no)) Draw(*e); break;
-        case kKindSolidC: if (auto* e = Entry(jg.EntSldC, jg.EntSldCN, en.no)) Draw(*e); break;
-        case kKindSolidE: if (auto* e = Entry(jg.EntSldE, jg.EntSldEN, en.no)) Draw(*e); break;
-        case kKindSolidO: if (auto* e = Entry(jg.EntSldO, jg.EntSldON, en.no)) Draw(*e); break;
-        case kKindSolidG: if (auto* e = Entry(jg.EntSldG, jg.EntSldGN, en.no)) Draw(*e); break;
-        default: break;  // an unknown kind draws nothing
-    }
+    if (en.yn != JwwGaibu::kKindLine) canvas_.EndCurve();  // only the next line of a polyline continues its subpath
+    JwwGaibu::VisitEntity(jg, en, [this](auto, const auto& e) { Draw(e); });  // an unknown kind draws nothing
 }
 
 // ---- styles
