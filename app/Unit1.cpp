@@ -172,7 +172,12 @@ void TForm1::FormClose() {
             const TExchangeSaver save = ExchangeSaver != nullptr ? ExchangeSaver : &SaveExchangeFile;
             ExchangeSave = save(*JG, ExchangeFile());
         } catch (const std::bad_alloc&) {
-            ExchangeSave = JwwGaibu::TSaveStatus::OutOfMemory;  // nothing saved: the file stays as it was
+            ExchangeSave = JwwGaibu::TSaveStatus::OutOfMemory;
+            // as a failed save: the host must not read its own selection back as commands
+            try {
+                platform::DiscardFile(ExchangeFile());
+            } catch (const std::bad_alloc&) {  // not even the path fits: nothing more can be done
+            }
         }
     } else {
         platform::RemoveLeftoverTemporaries(ExchangeFile());  // as a save would: killed runs' temporaries

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -626,6 +626,8 @@ TSaveStatus SaveFindsTheDiskFull(JwwGaibu::TJGdata&, const std::u16string& path)
     MyFunc::FileDel(path);
     return TSaveStatus::NoSpace;
 }
+// Memory runs out before anything is saved (while the dimension is planned or queued).
+TSaveStatus RunsOutOfMemory(JwwGaibu::TJGdata&, const std::u16string&) { throw std::bad_alloc(); }
 platform::WriteStatus WriteFailsCreating(const std::u16string&, std::span<const std::u16string>,
                                          platform::TextEncoding) {
     return platform::WriteStatus::OpenFailed;
@@ -648,6 +650,9 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
         {"OK, both fail", &SaveFindsTheDiskFull, &WriteFailsCreating, true, TSaveStatus::NoSpace,
          TSaveStatus::OpenFailed},
         {"OK, both written", &SaveExchangeFile, &platform::WriteTextFile, true, TSaveStatus::Ok, TSaveStatus::Ok},
+        // the host must not take its own selection back as commands
+        {"OK, memory runs out before the save", &RunsOutOfMemory, &platform::WriteTextFile, true,
+         TSaveStatus::OutOfMemory, TSaveStatus::Ok},
     };
     for (const auto& c : cases) {
         PutExchange(ExampleFile(kGothic932));
@@ -671,7 +676,7 @@ TEST_F(Failures, FailedSavesAreReportedAndTheOtherFileIsStillWritten) {
         std::vector<std::pair<std::u16string, TSaveStatus>> failures;
         for (const TSaveFailure& f : form.SaveFailures()) failures.emplace_back(f.file, f.status);
         EXPECT_EQ(failures, expected) << c.what;
-        if (c.exchange == TSaveStatus::NoSpace) {
+        if (c.exchange == TSaveStatus::NoSpace || c.exchange == TSaveStatus::OutOfMemory) {
             EXPECT_FALSE(fs::exists(Exchange())) << c.what;
         } else {
             EXPECT_EQ(ReadBytes(Exchange()), c.ok ? ExampleAnswer(kGothic932) : ExampleFile(kGothic932))
