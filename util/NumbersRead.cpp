@@ -1,0 +1,141 @@
+// Number text read with a full stop whatever the region; nothing here reads the C locale. The
+// common numbers take 64-bit integer arithmetic and at most one extended operation; the others the
+// exact reading of NumbersBig.cpp.
+#include "util/MyFunc.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "util/NumbersDetail.h"
+
+namespace MyFunc {
+namespace {
+
+using detail::kMaxExactPow10;
+using detail::kPow10;
+using detail::kPow10Ext;
+using detail::kTwo53;
+
+int HexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+}
+}  // namespace
+
+int StrToI(std::u16string_view s) {
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n && s[i] == u' ') ++i;
+    bool negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+    bool hex = false;
+    if (i < n && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == n) return 0;  // no digit
+    std::uint64_t v = 0;
+    if (hex) {
+        for (; i < n; ++i) {
+            const int d = HexValue(s[i]);
+            if (d < 0) return 0;
+            v = v * 16 + static_cast<unsigned>(d);
+            if (v > 0xFFFFFFFFull) return 0;  // more than 32 bits
+        }
+    } else {
+        for (; i < n; ++i) {
+            if (static_cast<unsigned>(s[i]) - u'0' > 9) return 0;
+            v = v * 10 + static_cast<unsigned>(s[i] - u'0');
+            if (v > 2147483648ull) return 0;
+        }
+        if (!negative && v > 2147483647ull) return 0;
+    }
+    auto u = static_cast<std::uint32_t>(v);  // hexadecimal: two's complement
+    if (negative) u = 0u - u;
+    return static_cast<int>(u);
+}
+
+double StrToD(std::u16string_view s) {
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    while (p < end && *p == u' ') ++p;
+    bool negative = false;
+    if (p < end) {  // a sign, without a branch on which: both come as often
+        negative = *p == u'-';
+        p += negative | (*p == u'+');
+    }
+
+    // One pass over the digits and the point. Digits go into a 64-bit integer while it stays
+    // below 10^19; past that they only move the exponent or, when one is not zero, ask for the
+    // exact reading. The digits taken are a leading run of all the digits, so the value is
+    // mant 10^(integer digits - digits taken).
+    const char16_t* const begin = p;
+    const char16_t* point = nullptr;
+    std::uint64_t mant = 0;
+    std::int64_t taken = 0;
+    bool dropped = false;  // a nonzero digit did not fit
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned>(*p) - u'0';
+        if (d > 9) {
+            if (*p != u'.' || point != nullptr) break;
+            point = p;
+        } else if (mant < kPow10[18]) {
+            mant = mant * 10 + d;
+            ++taken;
+        } else {
+            dropped = dropped || d != 0;
+        }
+    }
+    const char16_t* const digitsEnd = p;
+    if (digitsEnd - begin == (point != nullptr ? 1 : 0)) return 0.0;  // no digit at all
+    const std::int64_t exp10 = (point != nullptr ? point : digitsEnd) - begin - taken;
+
+    std::int64_t given = 0;
+    if (p < end && (*p == u'E' || *p == u'e')) {
+        ++p;
+        bool negativeExp = false;
+        if (p < end && (*p == u'+' || *p == u'-')) negativeExp = *p++ == u'-';
+        if (p == end || static_cast<unsigned>(*p) - u'0' > 9) return 0.0;  // an exponent needs digits
+        constexpr std::int64_t kExpLimit = 100000;  // far beyond every double, and no overflow
+        for (; p < end && static_cast<unsigned>(*p) - u'0' <= 9; ++p) {
+            if (given < kExpLimit) given = given * 10 + (*p - u'0');
+        }
+        if (negativeExp) given = -given;
+    }
+    if (p != end) return 0.0;  // anything after the number
+
+    double r = 0.0;
+    std::int64_t e = exp10 + given;
+    while (e > kMaxExactPow10 && mant != 0 && mant < kPow10[18]) {
+        mant *= 10;
+        --e;
+    }
+    if (mant == 0) {
+        r = 0.0;
+    } else if (!dropped && e <= 0 && e >= -3 && mant < kTwo53) {
+        // m / 10^f rounded straight to a double, m and 10^f exact: with f <= 3 the quotient is never
+        // within half an extended unit of a midpoint between doubles unless it is one, so rounding
+        // to extended first changes nothing (a whole number, f = 0, is exact there anyway)
+        r = static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
+    } else if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
+        // both operands exact: one correctly rounded extended operation
+        const auto m = Extended(mant);
+        r = static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
+                                       : m / kPow10Ext[static_cast<std::size_t>(-e)]);
+    } else {
+        const char16_t* const intEnd = point != nullptr ? point : digitsEnd;
+        const char16_t* const fracBegin = point != nullptr ? point + 1 : digitsEnd;
+        r = detail::ReadDigitsExact(std::u16string_view(begin, static_cast<std::size_t>(intEnd - begin)),
+                                    std::u16string_view(fracBegin, static_cast<std::size_t>(digitsEnd - fracBegin)),
+                                    given);
+    }
+    if (std::isinf(r)) return 0.0;  // beyond the double range: not a number the model can hold
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ std::uint64_t{negative} << 63);
+}
+}  // namespace MyFunc
