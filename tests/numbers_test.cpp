@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ScopedSeparators.h"
+#include "util/NumbersDetail.h"
 #include "util/NumbersReference.h"
 
 using namespace MyFunc;
@@ -235,6 +236,10 @@ TEST(NumberRead, StrToDTable) {
     for (const DoubleCase& c : kDoubleCases) {
         const double got = StrToD(c.text);
         EXPECT_EQ(Bits(got), Bits(c.expected)) << '"' << Narrow(c.text) << "\": " << Hex(got);
+        if (std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u < 0x80; })) {
+            const double ascii = MyFunc::detail::StrToDAscii(Narrow(c.text));  // the reader's form for bytes
+            EXPECT_EQ(Bits(ascii), Bits(c.expected)) << '"' << Narrow(c.text) << "\" as bytes: " << Hex(ascii);
+        }
     }
 }
 
@@ -294,6 +299,7 @@ TEST(NumberRead, AgreesWithTheExtendedReadingOfTheCLibrary) {
         text += 'e';
         text += std::to_string(static_cast<int>(rng() % 700) - 350);
         ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(ExtendedReading(text))) << text;
+        ASSERT_EQ(Bits(MyFunc::detail::StrToDAscii(text)), Bits(ExtendedReading(text))) << text;
     }
 }
 
@@ -312,6 +318,7 @@ TEST(NumberRead, ShortDecimalsAgreeWithTheExtendedReadingOfTheCLibrary) {
         const double expected = ExtendedReading(text);
         ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(expected)) << text;
         ASSERT_EQ(Bits(StrToD(Widen(text + "e0"))), Bits(expected)) << text;
+        ASSERT_EQ(Bits(MyFunc::detail::StrToDAscii(text)), Bits(expected)) << text;
     }
     EXPECT_EQ(Bits(StrToD(u"-0")), Bits(-0.0));
     EXPECT_EQ(Bits(StrToD(u"-0.000")), Bits(-0.0));
@@ -337,6 +344,7 @@ TEST(NumberRead, LongTextsAgreeWithTheExtendedReadingOfTheCLibrary) {
         text += 'e';
         text += std::to_string(lead - (digits - 1));
         ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(ExtendedReading(text))) << text.size() << " digits, lead " << lead;
+        ASSERT_EQ(Bits(MyFunc::detail::StrToDAscii(text)), Bits(ExtendedReading(text))) << text.size() << " digits";
     }
 }
 

@@ -59,6 +59,10 @@ static_assert(Pow10ExtAreTheLiterals());
 // correctly to extended precision and then to a double; infinity beyond the double range.
 double ReadDigitsExact(std::u16string_view intPart, std::u16string_view fracPart, std::int64_t exp10);
 
+// StrToD of ASCII bytes, which are their text unit for unit: the same double as StrToD of the
+// text, without widening it first.
+double StrToDAscii(std::string_view s);
+
 // A double a > 0 rounded to 15 significant digits, ties away from zero: n 10^(k - 14) with
 // 10^14 <= n < 10^15.
 struct Rounded {

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "util/NumbersDetail.h"
 
@@ -61,9 +63,29 @@ int StrToI(std::u16string_view s) {
     return static_cast<int>(u);
 }
 
-double StrToD(std::u16string_view s) {
-    const char16_t* p = s.data();
-    const char16_t* const end = p + s.size();
+namespace {
+
+// The exact reading of the digits from begin to digitsEnd, the point (or nullptr) among them,
+// times 10^given.
+double ReadExact(const char16_t* begin, const char16_t* point, const char16_t* digitsEnd, std::int64_t given) {
+    const char16_t* const intEnd = point != nullptr ? point : digitsEnd;
+    const char16_t* const fracBegin = point != nullptr ? point + 1 : digitsEnd;
+    return detail::ReadDigitsExact(std::u16string_view(begin, static_cast<std::size_t>(intEnd - begin)),
+                                   std::u16string_view(fracBegin, static_cast<std::size_t>(digitsEnd - fracBegin)),
+                                   given);
+}
+
+// The same for ASCII bytes, through their text: a rare path, which may allocate.
+double ReadExact(const char* begin, const char* point, const char* digitsEnd, std::int64_t given) {
+    const std::u16string text(begin, digitsEnd);  // each byte below 0x80 is its unit
+    const char16_t* const b = text.data();
+    return ReadExact(b, point != nullptr ? b + (point - begin) : nullptr, b + text.size(), given);
+}
+
+// StrToD of the units from p to end: UTF-16 text, or ASCII bytes, which are their text unit for
+// unit.
+template <class Unit>
+double ReadNumber(const Unit* p, const Unit* const end) {
     while (p < end && *p == u' ') ++p;
     bool negative = false;
     if (p < end) {  // a sign, without a branch on which: both come as often
@@ -75,8 +97,8 @@ double StrToD(std::u16string_view s) {
     // below 10^19; past that they only move the exponent or, when one is not zero, ask for the
     // exact reading. The digits taken are a leading run of all the digits, so the value is
     // mant 10^(integer digits - digits taken).
-    const char16_t* const begin = p;
-    const char16_t* point = nullptr;
+    const Unit* const begin = p;
+    const Unit* point = nullptr;
     std::uint64_t mant = 0;
     std::int64_t taken = 0;
     bool dropped = false;  // a nonzero digit did not fit
@@ -92,7 +114,7 @@ double StrToD(std::u16string_view s) {
             dropped = dropped || d != 0;
         }
     }
-    const char16_t* const digitsEnd = p;
+    const Unit* const digitsEnd = p;
     if (digitsEnd - begin == (point != nullptr ? 1 : 0)) return 0.0;  // no digit at all
     const std::int64_t exp10 = (point != nullptr ? point : digitsEnd) - begin - taken;
 
@@ -129,13 +151,16 @@ double StrToD(std::u16string_view s) {
         r = static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
                                        : m / kPow10Ext[static_cast<std::size_t>(-e)]);
     } else {
-        const char16_t* const intEnd = point != nullptr ? point : digitsEnd;
-        const char16_t* const fracBegin = point != nullptr ? point + 1 : digitsEnd;
-        r = detail::ReadDigitsExact(std::u16string_view(begin, static_cast<std::size_t>(intEnd - begin)),
-                                    std::u16string_view(fracBegin, static_cast<std::size_t>(digitsEnd - fracBegin)),
-                                    given);
+        r = ReadExact(begin, point, digitsEnd, given);
     }
     if (std::isinf(r)) return 0.0;  // beyond the double range: not a number the model can hold
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ std::uint64_t{negative} << 63);
 }
+
+}  // namespace
+
+double StrToD(std::u16string_view s) { return ReadNumber(s.data(), s.data() + s.size()); }
+
+double detail::StrToDAscii(std::string_view s) { return ReadNumber(s.data(), s.data() + s.size()); }
+
 }  // namespace MyFunc
