@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -82,9 +83,19 @@ double ReadExact(const char* begin, const char* point, const char* digitsEnd, st
     return ReadExact(b, point != nullptr ? b + (point - begin) : nullptr, b + text.size(), given);
 }
 
+// The number that eight digit values make, one a byte, the first in memory the most significant
+// (little-endian): pairs, then fours, then all eight, each step one multiplication.
+constexpr std::uint32_t DigitsValue(std::uint64_t word) {
+    word = (word & 0x0F0F0F0F0F0F0F0Fu) * 2561 >> 8;
+    word = (word & 0x00FF00FF00FF00FFu) * 6553601 >> 16;
+    return static_cast<std::uint32_t>((word & 0x0000FFFF0000FFFFu) * 42949672960001u >> 32);
+}
+static_assert(DigitsValue(0x0807060504030201u) == 12345678u && DigitsValue(0x0807060504030201u << 40) == 123u);
+
 // StrToD of the units from p to end: UTF-16 text, or ASCII bytes, which are their text unit for
 // unit.
-template <class Unit>
+// kPadded: eight bytes may be read from any unit before end.
+template <bool kPadded = false, class Unit>
 double ReadNumber(const Unit* p, const Unit* const end) {
     while (p < end && *p == u' ') ++p;
     bool negative = false;
@@ -102,17 +113,41 @@ double ReadNumber(const Unit* p, const Unit* const end) {
     std::uint64_t mant = 0;
     std::int64_t taken = 0;
     bool dropped = false;  // a nonzero digit did not fit
-    for (; p < end; ++p) {
+    // bytes: a run of up to eight digits at a time, at the start and after the point, while every
+    // one is taken; with padding, eight bytes may be read from any unit before end
+    const auto eightAtATime = [&] {
+        if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
+            while ((kPadded ? p < end : end - p >= 8) && mant < kPow10[10]) {
+                std::uint64_t word;
+                std::memcpy(&word, p, sizeof word);
+                word ^= 0x3030303030303030u;  // a digit's byte becomes its value
+                const std::uint64_t other = (word | ((word & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u)) & 0xF0F0F0F0F0F0F0F0u;
+                std::size_t n = other == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(other)) / 8;
+                if (n > static_cast<std::size_t>(end - p)) n = static_cast<std::size_t>(end - p);
+                if (n == 0) break;
+                mant = mant * kPow10[n] + DigitsValue(n == 8 ? word : word << (64 - 8 * n));
+                taken += static_cast<std::int64_t>(n);
+                p += n;
+                if (n < 8) break;
+            }
+        }
+    };
+    eightAtATime();
+    while (p < end) {
         const unsigned d = static_cast<unsigned>(*p) - u'0';
         if (d > 9) {
             if (*p != u'.' || point != nullptr) break;
-            point = p;
-        } else if (mant < kPow10[18]) {
+            point = p++;
+            eightAtATime();
+            continue;
+        }
+        if (mant < kPow10[18]) {
             mant = mant * 10 + d;
             ++taken;
         } else {
             dropped = dropped || d != 0;
         }
+        ++p;
     }
     const Unit* const digitsEnd = p;
     if (digitsEnd - begin == (point != nullptr ? 1 : 0)) return 0.0;  // no digit at all
@@ -162,5 +197,7 @@ double ReadNumber(const Unit* p, const Unit* const end) {
 double StrToD(std::u16string_view s) { return ReadNumber(s.data(), s.data() + s.size()); }
 
 double detail::StrToDAscii(std::string_view s) { return ReadNumber(s.data(), s.data() + s.size()); }
+
+double detail::StrToDAsciiPadded(std::string_view s) { return ReadNumber<true>(s.data(), s.data() + s.size()); }
 
 }  // namespace MyFunc
