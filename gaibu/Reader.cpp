@@ -266,8 +266,10 @@ void TJGdata::Reading::ReadAsciiLine(std::string_view line) {
     const std::size_t n = line.size();
     std::size_t starts[4], ends[4];
     const auto numberStart = [](char c) { return static_cast<unsigned>(c) - '0' <= 9u || c == '-' || c == '.' || c == '+'; };
-    // a record's code comes first on most other lines: no need to look further
-    const bool maybe = n > 0 && (numberStart(line[0]) || kAsciiClasses[static_cast<unsigned char>(line[0])] == kAsciiBlank);
+    // a record's code comes first on most other lines: no need to look further; and blanks at the
+    // end of a line make one token more, an empty one
+    const auto blank = [&line](std::size_t i) { return kAsciiClasses[static_cast<unsigned char>(line[i])] == kAsciiBlank; };
+    const bool maybe = n > 0 && (numberStart(line[0]) || blank(0)) && !blank(n - 1);
     if (maybe && n <= kShortLine) {
         const ShortLine block(line);
         if (FourTokensShort(block, starts, ends) == 4 && numberStart(line[starts[0]])) {
