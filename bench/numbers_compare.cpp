@@ -104,6 +104,14 @@ void CheckRead(std::u16string_view text) {
         detail.append(bytes).append(" ASCII ").append(Hex(ascii)).append(" reference ").append(Hex(reference));
         Mismatch("StrToDAscii", detail);
     }
+    // and its form that reads past the end, which digits there must not change
+    const std::string padded = bytes + "79797979";
+    const double past = MyFunc::detail::StrToDAsciiPadded(std::string_view(padded.data(), bytes.size()));
+    if (std::bit_cast<std::uint64_t>(past) != std::bit_cast<std::uint64_t>(reference)) {
+        std::string detail = "text ";
+        detail.append(bytes).append(" padded ").append(Hex(past)).append(" reference ").append(Hex(reference));
+        Mismatch("StrToDAsciiPadded", detail);
+    }
 }
 
 std::u16string Widen(const char* b, const char* e) { return std::u16string(b, e); }

@@ -62,7 +62,7 @@ double ReadDigitsExact(std::u16string_view intPart, std::u16string_view fracPart
 // StrToD of ASCII bytes, which are their text unit for unit: the same double as StrToD of the
 // text, without widening it first.
 double StrToDAscii(std::string_view s);
-// The same where at least seven bytes after s may be read too, which it then reads eight at a time.
+// The same where at least eight bytes after s may be read too, which it then reads eight at a time.
 double StrToDAsciiPadded(std::string_view s);
 
 // A double a > 0 rounded to 15 significant digits, ties away from zero: n 10^(k - 14) with

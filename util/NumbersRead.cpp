@@ -3,6 +3,7 @@
 // exact reading of NumbersBig.cpp.
 #include "util/MyFunc.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -94,6 +95,43 @@ static_assert(DigitsValue(0x0807060504030201u) == 12345678u && DigitsValue(0x080
 
 // StrToD of the units from p to end: UTF-16 text, or ASCII bytes, which are their text unit for
 // unit.
+// mant 10^e, mant and 10^e exact (|e| <= 27), rounded to extended precision and then to a double.
+inline double ExactValue(std::uint64_t mant, int e) {
+    if (mant == 0) return 0.0;
+    if (e <= 0 && e >= -3 && mant < kTwo53) {
+        // m / 10^f rounded straight to a double, m and 10^f exact: with f <= 3 the quotient is never
+        // within half an extended unit of a midpoint between doubles unless it is one, so rounding
+        // to extended first changes nothing (a whole number, f = 0, is exact there anyway)
+        return static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
+    }
+    // both operands exact: one correctly rounded extended operation
+    const auto m = Extended(mant);
+    return static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
+                                      : m / kPow10Ext[static_cast<std::size_t>(-e)]);
+}
+
+// r with the sign read; 0 for a value beyond the double range, which the model cannot hold.
+inline double Signed(double r, bool negative) {
+    if (std::isinf(r)) return 0.0;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ std::uint64_t{negative} << 63);
+}
+
+// The leading run of decimal digits of the eight bytes from p (which may be read, padding past end
+// included), at most up to end: its length, and in word the bytes' values, a digit's its own. A
+// length of 8 says nothing of the byte after them.
+inline std::size_t DigitRun(const char* p, const char* end, std::uint64_t& word) {
+    std::memcpy(&word, p, sizeof word);
+    word ^= 0x3030303030303030u;  // a digit's byte becomes its value
+    const std::uint64_t other = (word | ((word & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u)) & 0xF0F0F0F0F0F0F0F0u;
+    const std::size_t n = other == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(other)) / 8;
+    return std::min(n, static_cast<std::size_t>(end - p));
+}
+
+// The value of the first n (0 to 8) digit values of word, as DigitRun gives them.
+inline std::uint64_t DigitsValue(std::uint64_t word, std::size_t n) {
+    return n == 0 ? 0 : DigitsValue(n == 8 ? word : word << (64 - 8 * n));
+}
+
 // kPadded: eight bytes may be read from any unit before end.
 template <bool kPadded = false, class Unit>
 double ReadNumber(const Unit* p, const Unit* const end) {
@@ -102,6 +140,24 @@ double ReadNumber(const Unit* p, const Unit* const end) {
     if (p < end) {  // a sign, without a branch on which: both come as often
         negative = *p == u'-';
         p += negative | (*p == u'+');
+    }
+
+    if constexpr (kPadded && std::endian::native == std::endian::little) {
+        // the common shape of drawing numbers, up to eight digits, maybe a point and up to eight
+        // more, then the end, from two words; any other shape takes the loop below
+        std::uint64_t whole = 0, part = 0;
+        const std::size_t n1 = DigitRun(p, end, whole);
+        const char* q = p + n1;
+        std::size_t n2 = 0;
+        if (q < end && *q == '.') {
+            ++q;
+            n2 = DigitRun(q, end, part);
+            q += n2;
+        }
+        if (q == end && n1 + n2 > 0 && n1 < 9 && n2 < 9) {
+            const std::uint64_t mant = DigitsValue(whole, n1) * kPow10[n2] + DigitsValue(part, n2);
+            return Signed(ExactValue(mant, -static_cast<int>(n2)), negative);
+        }
     }
 
     // One pass over the digits and the point. Digits go into a 64-bit integer while it stays
@@ -173,23 +229,14 @@ double ReadNumber(const Unit* p, const Unit* const end) {
         mant *= 10;
         --e;
     }
-    if (mant == 0) {
+    if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
+        r = ExactValue(mant, static_cast<int>(e));
+    } else if (mant == 0) {
         r = 0.0;
-    } else if (!dropped && e <= 0 && e >= -3 && mant < kTwo53) {
-        // m / 10^f rounded straight to a double, m and 10^f exact: with f <= 3 the quotient is never
-        // within half an extended unit of a midpoint between doubles unless it is one, so rounding
-        // to extended first changes nothing (a whole number, f = 0, is exact there anyway)
-        r = static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
-    } else if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
-        // both operands exact: one correctly rounded extended operation
-        const auto m = Extended(mant);
-        r = static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
-                                       : m / kPow10Ext[static_cast<std::size_t>(-e)]);
     } else {
         r = ReadExact(begin, point, digitsEnd, given);
     }
-    if (std::isinf(r)) return 0.0;  // beyond the double range: not a number the model can hold
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ std::uint64_t{negative} << 63);
+    return Signed(r, negative);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ void CheckRead(std::u16string_view text) {
     }
     const double ascii = MyFunc::detail::StrToDAscii(bytes);
     if (std::bit_cast<std::uint64_t>(ascii) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAscii");
+    const std::string padded = bytes + "79797979";  // digits past the end must not count
+    const double past = MyFunc::detail::StrToDAsciiPadded(std::string_view(padded.data(), bytes.size()));
+    if (std::bit_cast<std::uint64_t>(past) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAsciiPadded");
 }
 
 }  // namespace
