@@ -104,8 +104,12 @@ bool DecodeLines(std::string_view bytes, const Sink& sink, DecodeRest decodeRest
         const char* stop = FindStop(s, end);
         if (stop == end || IsBreak(*stop)) {
             const std::string_view ascii(s, static_cast<std::size_t>(stop - s));
-            if (takesAscii) sink(AsciiLine{ascii});
-            else sink(std::u16string_view(line.data(), Widen(ascii, line, 0)));
+            if (takesAscii) {
+                sink(AsciiLine{ascii});
+            } else {
+                const std::size_t length = Widen(ascii, line, 0);  // may move the buffer: first
+                sink(std::u16string_view(line.data(), length));
+            }
         } else {  // a byte of 0x80 or above: the rest needs the decoder
             const std::size_t used = Widen(std::string_view(s, static_cast<std::size_t>(stop - s)), line, 0);
             line.resize(used);
