@@ -32,7 +32,8 @@ inline constexpr Word kFont = {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4
 
 class Generator {
 public:
-    explicit Generator(bool utf8) : utf8_(utf8) {}
+    // seed: another mix of the same records, for comparisons on more than one file
+    explicit Generator(bool utf8, std::uint32_t seed = 20260101u) : utf8_(utf8), rng_(seed) {}
 
     // The whole file, about `entities` entities after a header.
     std::string Make(int entities) {
@@ -194,7 +195,7 @@ private:
     }
 
     bool utf8_;
-    std::mt19937 rng_{20260101u};
+    std::mt19937 rng_;
     std::string out_;
     int count_ = 0;
 };

@@ -1,9 +1,9 @@
 // Reading the exchange file against the floor any reader pays: the file read whole and split
-// into lines with memchr. Prints both times, their ratio (target: at most 2.5) and the memory
-// the model takes per entity.
+// into lines with memchr. Prints both times, their ratio (targets: at most 3 at 100 000
+// entities, at most 1.5 at 1 000 000) and the memory the model takes per entity.
 //
-//   bench_read            a synthetic file of about a million entities, in code page 932
-//                         and in UTF-8 with the mark; then files of bytes that do not decode
+//   bench_read            synthetic files of 10 000, 100 000 and 1 000 000 entities, in code
+//                         page 932 and in UTF-8 with the mark; then files of bytes that do not decode
 //   bench_read --keep DIR the synthetic files written into DIR and kept there
 //   bench_read FILE...    the given exchange files
 #include <algorithm>
@@ -66,15 +66,16 @@ std::size_t Floor(const std::filesystem::path& p) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void Measure(const std::filesystem::path& p, const char* label, bool againstTarget = true) {
-    constexpr int kRuns = 5;
+// target: the ratio at most this, 0 for none, below 0 for the time per MB instead of the ratio;
+// runs: the best of so many
+void Measure(const std::filesystem::path& p, const char* label, double target, int runs = 5) {
     double floorBest = 1e30, readBest = 1e30, decodeBest = 1e30;
     double ratioLow = 1e30, ratioHigh = 0;  // run by run
     std::size_t lines = 0;
     int entities = 0;
     double peakPerEntity = 0.0, keptPerEntity = 0.0;
     const std::u16string path = p.u16string();
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const auto t0 = Clock::now();
         lines = Floor(p);
         const auto t1 = Clock::now();
@@ -112,9 +113,10 @@ void Measure(const std::filesystem::path& p, const char* label, bool againstTarg
     std::printf("  floor (read whole + memchr split): %8.1f ms\n", floorBest * 1e3);
     std::printf("  OpenTempFile:                      %8.1f ms\n", readBest * 1e3);
     std::printf("    of which the platform's ReadTextLines (read, split, decode): %.1f ms\n", decodeBest * 1e3);
-    if (againstTarget) {
-        std::printf("  ratio: %.2f, run by run %.2f to %.2f (target at most 2.5)\n", readBest / floorBest, ratioLow,
-                    ratioHigh);
+    if (target >= 0) {
+        std::printf("  ratio: %.2f, run by run %.2f to %.2f", readBest / floorBest, ratioLow, ratioHigh);
+        if (target > 0) std::printf(" (target at most %.1f)", target);
+        std::printf("\n");
     } else {  // bytes that need the converter at every byte: what shows is that the time per MB stays flat
         std::printf("  %.1f ms per MB\n", readBest * 1e3 / (static_cast<double>(size) / (1 << 20)));
     }
@@ -127,7 +129,7 @@ void Measure(const std::filesystem::path& p, const char* label, bool againstTarg
 int main(int argc, char** argv) {
     const bool keep = argc == 3 && std::strcmp(argv[1], "--keep") == 0;
     if (argc > 1 && !keep) {
-        for (int i = 1; i < argc; ++i) Measure(argv[i], "file");
+        for (int i = 1; i < argc; ++i) Measure(argv[i], "file", 1.5);
         return 0;
     }
     std::error_code ec;
@@ -135,20 +137,29 @@ int main(int argc, char** argv) {
                           : std::filesystem::temp_directory_path() /
                                 ("velka-bench-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir, ec);
-    constexpr int kEntities = 1'000'000;
+    // the sizes users select, which stay in the cache, and the largest; smaller files take more
+    // runs, as a single run of a few milliseconds spreads further
+    const struct {
+        int entities;
+        double target;
+        int runs;
+    } sizes[] = {{10'000, 0, 41}, {100'000, 3.0, 15}, {1'000'000, 1.5, 5}};
     const struct {
         const char* label;
         const char* name;
         bool utf8;
     } files[] = {{"code page 932", "cp932.txt", false}, {"UTF-8 with mark", "utf8.txt", true}};
-    for (const auto& f : files) {
-        const auto p = dir / f.name;
-        {
-            const std::string bytes = bench::Generator(f.utf8).Make(kEntities);
-            std::ofstream out(p, std::ios::binary);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (const auto& size : sizes) {
+        for (const auto& f : files) {
+            const auto p = dir / (std::to_string(size.entities) + "-" + f.name);
+            {
+                const std::string bytes = bench::Generator(f.utf8).Make(size.entities);
+                std::ofstream out(p, std::ios::binary);
+                out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+            const std::string label = std::string(f.label) + ", " + std::to_string(size.entities) + " entities";
+            Measure(p, label.c_str(), size.target, size.runs);
         }
-        Measure(p, f.label);
     }
     // bytes that do not decode: one and four megabytes of 0xFF take the same time per megabyte
     for (const std::size_t megabytes : {1u, 4u}) {
@@ -158,7 +169,7 @@ int main(int argc, char** argv) {
             std::ofstream out(p, std::ios::binary);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        Measure(p, megabytes == 1 ? "invalid bytes, 1 MB" : "invalid bytes, 4 MB", false);
+        Measure(p, megabytes == 1 ? "invalid bytes, 1 MB" : "invalid bytes, 4 MB", -1);
     }
     if (!keep) std::filesystem::remove_all(dir, ec);
     return 0;

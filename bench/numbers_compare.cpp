@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "util/MyFunc.h"
+#include "util/NumbersDetail.h"
 #include "tests/NumbersReference.h"
 
 namespace {
@@ -90,6 +91,26 @@ void CheckRead(std::u16string_view text) {
         std::string detail = "text ";
         detail.append(Narrow(text)).append(" fast ").append(Hex(fast)).append(" reference ").append(Hex(reference));
         Mismatch("StrToD", detail);
+    }
+    // the reader's form for ASCII bytes, where the text is ASCII
+    std::string bytes;
+    for (const char16_t c : text) {
+        if (c >= 0x80) return;
+        bytes += static_cast<char>(c);
+    }
+    const double ascii = MyFunc::detail::StrToDAscii(bytes);
+    if (std::bit_cast<std::uint64_t>(ascii) != std::bit_cast<std::uint64_t>(reference)) {
+        std::string detail = "text ";
+        detail.append(bytes).append(" ASCII ").append(Hex(ascii)).append(" reference ").append(Hex(reference));
+        Mismatch("StrToDAscii", detail);
+    }
+    // and its form that reads past the end, which digits there must not change
+    const std::string padded = bytes + "79797979";
+    const double past = MyFunc::detail::StrToDAsciiPadded(std::string_view(padded.data(), bytes.size()));
+    if (std::bit_cast<std::uint64_t>(past) != std::bit_cast<std::uint64_t>(reference)) {
+        std::string detail = "text ";
+        detail.append(bytes).append(" padded ").append(Hex(past)).append(" reference ").append(Hex(reference));
+        Mismatch("StrToDAsciiPadded", detail);
     }
 }
 

@@ -1,10 +1,14 @@
-// The exchange-file reader: OpenTempFile decodes the host's file and hands each line to
-// ReadTempLine, which tokenizes it and applies the first record rule that takes it.
+// The exchange-file reader: OpenTempFile decodes the host's file and hands each line to the
+// Reader, which tokenizes it and applies the first record rule that takes it; most ASCII lines
+// are read from their bytes as they lie.
 #include "gaibu/JwwGaibu.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -17,7 +21,9 @@
 #include "gaibu/Tokenizer.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
+#include "platform/VectorLanes.h"
 #include "util/MyFunc.h"
+#include "util/NumbersDetail.h"
 
 namespace JwwGaibu {
 
@@ -50,6 +56,95 @@ int TextKindOf(u16string_view t0) {
     return -1;
 }
 
+// The bytes of an ASCII line as the tokenizer sees them: text, a blank or tab that separates, or
+// a byte that asks for its general rules (another control character, a quote, an equals sign).
+enum AsciiClass : std::uint8_t { kAsciiText = 0, kAsciiBlank = 1, kAsciiOther = 2 };
+
+constexpr std::array<std::uint8_t, 128> MakeAsciiClasses() {
+    std::array<std::uint8_t, 128> t{};
+    for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = kAsciiOther;
+    t['\t'] = kAsciiBlank;
+    t[' '] = kAsciiBlank;
+    t['"'] = kAsciiOther;
+    t['='] = kAsciiOther;
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 128> kAsciiClasses = MakeAsciiClasses();
+
+// The tokens of an ASCII line, from and to, when it has exactly four and nothing that asks for
+// the general rules: 4, or 0 otherwise. One byte at a time, for any length.
+int FourTokens(std::string_view line, std::size_t (&starts)[4], std::size_t (&ends)[4]) {
+    int count = 0;
+    bool inToken = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        switch (kAsciiClasses[static_cast<unsigned char>(line[i])]) {
+            case kAsciiText:
+                if (!inToken) {
+                    if (count == 4) return 0;
+                    starts[count] = i;
+                    inToken = true;
+                }
+                break;
+            case kAsciiBlank:
+                if (inToken) ends[count++] = i;
+                inToken = false;
+                break;
+            default: return 0;
+        }
+    }
+    if (inToken) ends[count++] = line.size();
+    return count == 4 ? 4 : 0;
+}
+
+constexpr std::size_t kShortLine = 64;  // a line of four numbers mostly fits
+constexpr std::size_t kLoneToken = 16;  // an attribute record's code and value fit
+
+// A line of at most kShortLine bytes in a block of blanks, so that bytes past its end separate,
+// with room for the numbers to be read eight bytes at a time.
+struct ShortLine {
+    alignas(16) char bytes[kShortLine + 8];
+
+    explicit ShortLine(std::string_view line) {
+        std::memset(bytes, ' ', sizeof bytes);
+        std::memcpy(bytes, line.data(), line.size());
+    }
+};
+
+// FourTokens of a short line, from one mask of each class.
+int FourTokensShort(const ShortLine& line, std::size_t (&starts)[4], std::size_t (&ends)[4]) {
+    const char* const block = line.bytes;
+    std::uint64_t blanks = 0, others = 0;
+#if defined(VELKA_SSE2)
+    for (std::size_t k = 0; k < kShortLine; k += 16) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block + k));
+        const __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), tab);
+        const __m128i control = _mm_andnot_si128(tab, _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x1F)), _mm_setzero_si128()));
+        const __m128i other = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+        blanks |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(blank))} << k;
+        others |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(other))} << k;
+    }
+#else
+    for (std::size_t k = 0; k < kShortLine; ++k) {
+        const std::uint8_t c = kAsciiClasses[static_cast<unsigned char>(block[k])];
+        blanks |= std::uint64_t{c == kAsciiBlank} << k;
+        others |= std::uint64_t{c == kAsciiOther} << k;
+    }
+#endif
+    if (others != 0) return 0;
+    const std::uint64_t text = ~blanks;
+    std::uint64_t first = text & ~(text << 1);  // the first byte of each token
+    std::uint64_t last = text & ~(text >> 1);   // and its last
+    for (int k = 0; k < 4; ++k, first &= first - 1, last &= last - 1) {
+        if (first == 0) return 0;  // fewer than four
+        starts[k] = static_cast<std::size_t>(std::countr_zero(first));
+        ends[k] = static_cast<std::size_t>(std::countr_zero(last)) + 1;
+    }
+    return first == 0 ? 4 : 0;  // not more
+}
+
 // Position of the first occurrence of code in t0, or -1.
 int Find(u16string_view t0, u16string_view code) {
     const std::size_t p = t0.find(code);
@@ -66,6 +161,7 @@ class Reader {
 public:
     TJGdata& jg;
     TokenLine tokens;
+    std::u16string wide;          // an ASCII line widened for the general rules
     std::uint64_t fileBytes = 0;  // the file's size, 0 when not known
     std::uint64_t bytesRead = 0;  // about as many bytes as the lines so far took
 
@@ -102,6 +198,8 @@ public:
 
     platform::ReadStatus Read(const std::u16string& fn);  // the whole file, line by line
     void ReadLine(std::u16string_view line);              // one line of the host's file
+    void ReadAsciiLine(std::string_view line);  // a line of ASCII bytes as it lies in the file
+    void ReadTokens();                          // the line in tokens, by the first rule that takes it
     bool ReadRecord(const TokenLine& t);  // every record but "file=" and bare lines; false if none took it
     bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
     void ReadLayerName(const TokenLine& t, bool group);  // "lgn", "lyn"
@@ -113,6 +211,7 @@ public:
     void ReadPickedPoint(std::u16string_view t0);        // "hhp"
     bool ReadEntity(const TokenLine& t);                 // "ci" to "sg"
     void ReadBareLine(const TokenLine& t);               // four numbers: a line, or a dimension's line
+    void FillBareLine(double x1, double y1, double x2, double y2);
     void ReadText(int kind, const TokenLine& t);
     void ReadDimension(const TokenLine& t);
     void ReadSolid(const TokenLine& t);
@@ -126,8 +225,12 @@ platform::ReadStatus Reader::Read(const std::u16string& fn) {
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
     fileBytes = platform::FileSizeHint(fn);
     // memory running out here, in a line's record too, comes back as the read's status
-    const platform::ReadStatus status =
-        platform::ReadTextLines(fn, encoding, [&](u16string_view line) { ReadLine(line); });
+    struct Sink {
+        Reader& r;
+        void operator()(u16string_view line) const { r.ReadLine(line); }
+        void operator()(platform::AsciiLine line) const { r.ReadAsciiLine(line.bytes); }
+    };
+    const platform::ReadStatus status = platform::ReadTextLines(fn, encoding, Sink{*this});
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
     // byte should not cost the user the whole selection.
     if (ReadStatusOf(status) == TReadStatus::Ok) jg.MojiCode = encoding == platform::TextEncoding::Utf8;
@@ -136,8 +239,12 @@ platform::ReadStatus Reader::Read(const std::u16string& fn) {
 
 void Reader::ReadLine(u16string_view line) {
     bytesRead += line.size() + 2;  // CR LF, as the host writes
-    TokenLine& t = tokens;
-    Tokenize(line, t);
+    Tokenize(line, tokens);
+    ReadTokens();
+}
+
+void Reader::ReadTokens() {
+    const TokenLine& t = tokens;
     const u16string_view t0 = t[0];
     if (t0.empty()) return;  // an empty line, blanks only, or a lone quote
     // most lines are four numbers: no record's code starts as a number does, so those go
@@ -153,6 +260,52 @@ void Reader::ReadLine(u16string_view line) {
         return;
     }
     if (!ReadRecord(t) && t.count == 4) ReadBareLine(t);  // the last rule takes any four tokens
+}
+
+void Reader::ReadAsciiLine(std::string_view line) {
+    // Most lines are four numbers between blanks: found here and read from the bytes, as
+    // ReadLine would read them from the text. Any other line takes the general way.
+    const std::size_t n = line.size();
+    std::size_t starts[4], ends[4];
+    const auto numberStart = [](char c) { return static_cast<unsigned>(c) - '0' <= 9u || c == '-' || c == '.' || c == '+'; };
+    // a record's code comes first on most other lines: no need to look further; and blanks at the
+    // end of a line make one token more, an empty one
+    const auto blank = [&line](std::size_t i) { return kAsciiClasses[static_cast<unsigned char>(line[i])] == kAsciiBlank; };
+    const bool maybe = n > 0 && (numberStart(line[0]) || blank(0)) && !blank(n - 1);
+    if (maybe && n <= kShortLine) {
+        const ShortLine block(line);
+        if (FourTokensShort(block, starts, ends) == 4 && numberStart(line[starts[0]])) {
+            bytesRead += n + 2;  // CR LF, as the host writes
+            const auto number = [&](int k) {
+                return MyFunc::detail::StrToDAsciiPadded(std::string_view(block.bytes + starts[k], ends[k] - starts[k]));
+            };
+            FillBareLine(number(0), number(1), number(2), number(3));
+            return;
+        }
+    }
+    if (n > 0 && n <= kLoneToken) {  // a lone token, as "lc1" or "pl", which needs no tokenizing
+        bool lone = true;
+        for (std::size_t i = 0; i < n; ++i) lone = lone && kAsciiClasses[static_cast<unsigned char>(line[i])] == kAsciiText;
+        if (lone) {
+            bytesRead += n + 2;  // CR LF, as the host writes
+            if (wide.size() < n) wide.resize(n);
+            for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(line[i]);
+            tokens.tokens[0] = u16string_view(wide.data(), n);
+            tokens.count = 1;
+            ReadTokens();
+            return;
+        }
+    }
+    const int count = maybe && n > kShortLine ? FourTokens(line, starts, ends) : 0;
+    if (count != 4 || !numberStart(line[starts[0]])) {
+        if (wide.size() < n) wide.resize(n);
+        for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(line[i]);
+        ReadLine(u16string_view(wide.data(), n));
+        return;
+    }
+    bytesRead += n + 2;  // CR LF, as the host writes
+    const auto number = [&](int k) { return MyFunc::detail::StrToDAscii(line.substr(starts[k], ends[k] - starts[k])); };
+    FillBareLine(number(0), number(1), number(2), number(3));
 }
 
 bool Reader::ReadRecord(const TokenLine& t) {
@@ -525,6 +678,10 @@ void Reader::ReadDimension(const TokenLine& t) {
 }
 
 void Reader::ReadBareLine(const TokenLine& t) {
+    FillBareLine(StrToD(t[0]), StrToD(t[1]), StrToD(t[2]), StrToD(t[3]));
+}
+
+void Reader::FillBareLine(double x1, double y1, double x2, double y2) {
     TJwwEntLine* line = &jg.EntSunLine;  // the line of an open dimension waits for its text
     if (jg.w_DimFl) {
         jg.GetEntAttr(jg.EntSunLine.att);
@@ -533,10 +690,10 @@ void Reader::ReadBareLine(const TokenLine& t) {
         line = &Add<kKindLine>();
         line->CrvNo = jg.w_CrvFl ? jg.w_CrvNo : 0;
     }
-    line->x1 = StrToD(t[0]);
-    line->y1 = StrToD(t[1]);
-    line->x2 = StrToD(t[2]);
-    line->y2 = StrToD(t[3]);
+    line->x1 = x1;
+    line->y1 = y1;
+    line->x2 = x2;
+    line->y2 = y2;
     jg.w_Attr = 0;  // an open polyline or dimension stays open
     jg.w_IPNo = 0;
 }
@@ -592,7 +749,7 @@ void Reader::ReadSolid(const TokenLine& t) {
 }  // namespace detail
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
-    detail::Reader reader{*this, {}};
+    detail::Reader reader{*this, {}, {}};
     lastRead_ = ReadStatusOf(reader.Read(fn));
     return false;
 }

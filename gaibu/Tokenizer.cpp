@@ -4,12 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// SSE2 vector lanes where the compiler offers them (MSVC never says so), unless the generic
-// paths are asked for
-#if defined(__SSE2__) && !defined(VELKA_GENERIC_PATHS)
-#define VELKA_SSE2 1
-#include <emmintrin.h>
-#endif
+#include "platform/VectorLanes.h"
 
 namespace JwwGaibu {
 

@@ -62,8 +62,14 @@ struct TextFile {
 // followed); anything else is NotAFile. Throws nothing: memory running out is OutOfMemory.
 TextFile ReadTextFile(const std::u16string& path);
 
+// A line of bytes below 0x80 only, which are its text unit for unit in every encoding read.
+struct AsciiLine {
+    std::string_view bytes;
+};
+
 // A reference to something callable with one line; it owns nothing, so it lives no longer
-// than the call it is passed to, and it allocates nothing.
+// than the call it is passed to, and it allocates nothing. Something also callable with an
+// AsciiLine is handed the lines of ASCII bytes as they lie in the file, not decoded first.
 class LineSink {
 public:
     template <class F>
@@ -73,18 +79,25 @@ public:
         : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
           call_([](void* object, std::u16string_view line) {
               (*static_cast<std::remove_reference_t<F>*>(object))(line);
-          }) {}
+          }) {
+        if constexpr (std::is_invocable_v<F&, AsciiLine>) {
+            ascii_ = [](void* object, AsciiLine line) { (*static_cast<std::remove_reference_t<F>*>(object))(line); };
+        }
+    }
 
     void operator()(std::u16string_view line) const { call_(object_, line); }
+    bool TakesAscii() const { return ascii_ != nullptr; }
+    void operator()(AsciiLine line) const { ascii_(object_, line); }  // only when TakesAscii
 
 private:
     void* object_;
     void (*call_)(void*, std::u16string_view);
+    void (*ascii_)(void*, AsciiLine) = nullptr;
 };
 
 // Reads a text file as ReadTextFile does, with the same lines and the same status, but hands
-// the lines to sink one by one instead of keeping the decoded text: a line's view is valid only
-// during its call. encoding is set before the first line. Failures other than OutOfMemory and
+// the lines to sink one by one instead of keeping the decoded text (a line of ASCII bytes as an
+// AsciiLine where sink takes one): a line's view is valid only during its call. encoding is set before the first line. Failures other than OutOfMemory and
 // NoConverter come before any line; those two may come after some lines were handed over, and
 // then the lines read so far are to be dropped. std::bad_alloc thrown by sink is OutOfMemory
 // too; nothing else it throws is caught.

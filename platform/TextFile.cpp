@@ -8,13 +8,7 @@
 #include <optional>
 
 #include "platform/Utf.h"
-
-// SSE2 vector lanes where the compiler offers them (MSVC never says so), unless the generic
-// paths are asked for
-#if defined(__SSE2__) && !defined(VELKA_GENERIC_PATHS)
-#define VELKA_SSE2 1
-#include <emmintrin.h>
-#endif
+#include "platform/VectorLanes.h"
 
 namespace platform {
 
@@ -52,82 +46,81 @@ const char* FindBreak(const char* s, const char* end) {
 }
 
 #if defined(VELKA_SSE2)
-constexpr std::size_t kBlock = 32;  // bytes that WidenBlock takes: most lines of the file fit in one
-
 // The bytes of block that are CR, LF or 0x80 and above, one bit each.
 inline unsigned StopBits(__m128i block) {
     const __m128i breaks =
         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(breaks, block)));  // high bits too
 }
-
-// Widens the kBlock bytes at s into out, all of them; returns how many come before the first CR,
-// LF or byte of 0x80 and above, kBlock when none does.
-std::size_t WidenBlock(const char* s, char16_t* out) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(first, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(first, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpacklo_epi8(second, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm_unpackhi_epi8(second, zero));
-    const std::uint32_t stops = StopBits(first) | StopBits(second) << 16;
-    return stops == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(stops));
-}
-#else
-constexpr std::size_t kBlock = 8;  // bytes that WidenBlock takes
-
-// Widens the kBlock bytes at s into out, all of them; returns how many come before the first CR,
-// LF or byte of 0x80 and above, kBlock when none does.
-std::size_t WidenBlock(const char* s, char16_t* out) {
-    std::uint64_t word;
-    std::memcpy(&word, s, sizeof word);
-    for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<unsigned char>(s[k]);
-    const std::uint64_t stops = Breaks(word) | (word & kHighs);
-    if (stops == 0) return kBlock;
-    // the index of the first flagged byte as the bytes lie in memory
-    const int bit = std::endian::native == std::endian::little ? std::countr_zero(stops) : std::countl_zero(stops);
-    return static_cast<std::size_t>(bit / 8);
-}
 #endif
 
-// Splits bytes into lines as SplitLines splits text and decodes each into one reused buffer:
-// ASCII bytes are widened here, a block at a time, and the rest of a line from its first byte of
-// 0x80 or above goes to decodeRest(bytes, out), which appends its text and returns false when
-// some bytes were bad. CR and LF never occur inside a character of the encodings read so, so
-// each line decodes as it would within the whole text. Returns false when any line had bad bytes.
+// The first CR, LF or byte of 0x80 and above from s on, or end.
+const char* FindStop(const char* s, const char* end) {
+#if defined(VELKA_SSE2)
+    for (; end - s >= 32; s += 32) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+        const std::uint32_t stops = StopBits(first) | StopBits(second) << 16;
+        if (stops != 0) return s + std::countr_zero(stops);
+    }
+#endif
+    for (; end - s >= 8; s += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s, sizeof word);
+        const std::uint64_t stops = Breaks(word) | (word & kHighs);
+        if (stops != 0) {
+            // the index of the first flagged byte as the bytes lie in memory
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(stops) : std::countl_zero(stops);
+            return s + bit / 8;
+        }
+    }
+    while (s < end && !IsBreak(*s) && static_cast<unsigned char>(*s) < 0x80) ++s;
+    return s;
+}
+
+// Widens ASCII bytes into out from unit `used` on, growing it as needed; returns the new count.
+std::size_t Widen(std::string_view ascii, std::u16string& out, std::size_t used) {
+    if (out.size() < used + ascii.size()) out.resize(std::max(2 * out.size(), used + ascii.size()));
+    char16_t* o = out.data() + used;
+    for (std::size_t k = 0; k < ascii.size(); ++k) o[k] = static_cast<unsigned char>(ascii[k]);
+    return used + ascii.size();
+}
+
+// Splits bytes into lines as SplitLines splits text. A line of ASCII bytes goes to the sink as it
+// lies, where the sink takes such lines, and is otherwise widened into one reused buffer; in a
+// line with a byte of 0x80 or above the ASCII start is widened and the rest goes to
+// decodeRest(bytes, out), which appends its text and returns false when some bytes were bad.
+// CR and LF never occur inside a character of the encodings read so, so each line decodes as it
+// would within the whole text. Returns false when any line had bad bytes.
 template <class Sink, class DecodeRest>
-bool DecodeLines(std::string_view bytes, Sink sink, DecodeRest decodeRest) {
+bool DecodeLines(std::string_view bytes, const Sink& sink, DecodeRest decodeRest) {
     bool ok = true;
     std::u16string line(64, u'\0');  // its size is the room; the line is its first `used` units
     const char* s = bytes.data();
     const char* const end = s + bytes.size();
+    const bool takesAscii = sink.TakesAscii();
     while (s < end) {
-        std::size_t used = 0;
-        // the hot loop of reading: most lines are short ASCII records, widened a block at a time;
-        // the block that holds the break is widened whole, and the units past the break ignored
-        while (static_cast<std::size_t>(end - s) >= kBlock) {
-            if (line.size() < used + kBlock) line.resize(2 * line.size());
-            const std::size_t ascii = WidenBlock(s, line.data() + used);
-            s += ascii;
-            used += ascii;
-            if (ascii < kBlock) break;
-        }
-        if (static_cast<std::size_t>(end - s) < kBlock) {  // the end of the file
-            for (; s < end && !IsBreak(*s) && static_cast<unsigned char>(*s) < 0x80; ++s, ++used) {
-                if (line.size() == used) line.resize(2 * line.size());
-                line[used] = static_cast<unsigned char>(*s);
+        // the hot loop of reading: most lines are short ASCII records, found 32 bytes at a time
+        const char* stop = FindStop(s, end);
+        if (stop == end || IsBreak(*stop)) {
+            const std::string_view ascii(s, static_cast<std::size_t>(stop - s));
+            if (takesAscii) {
+                sink(AsciiLine{ascii});
+            } else {
+                const std::size_t length = Widen(ascii, line, 0);  // may move the buffer: first
+                sink(std::u16string_view(line.data(), length));
             }
-        }
-        if (s < end && !IsBreak(*s)) {  // a byte of 0x80 or above: the rest needs the decoder
-            const char* stop = FindBreak(s, end);
+        } else {  // a byte of 0x80 or above: the rest needs the decoder
+            const std::size_t used = Widen(std::string_view(s, static_cast<std::size_t>(stop - s)), line, 0);
             line.resize(used);
-            ok = decodeRest(std::string_view(s, static_cast<std::size_t>(stop - s)), line) && ok;
-            used = line.size();
+            const char* const lineEnd = FindBreak(stop, end);
+            ok = decodeRest(std::string_view(stop, static_cast<std::size_t>(lineEnd - stop)), line) && ok;
+            const std::size_t length = line.size();
             if (line.size() < 64) line.resize(64);
-            s = stop;
+            sink(std::u16string_view(line.data(), length));
+            stop = lineEnd;
         }
-        sink(std::u16string_view(line.data(), used));
+        s = stop;
         if (s == end) break;
         s += *s == '\r' && s + 1 < end && s[1] == '\n' ? 2 : 1;  // CR LF is one break
     }
@@ -225,7 +218,6 @@ ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, Lin
             }
             return DecodeTextLines(whole, encoding, sink);
         }
-        const auto handOver = [&](std::u16string_view line) { sink(line); };
         const bool utf8 = head.starts_with(kUtf8Mark);
         encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi;
         std::optional<CodePageDecoder> decoder;
@@ -233,9 +225,9 @@ ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, Lin
         bool ok = true;
         const auto decode = [&](std::string_view bytes) {
             if (utf8) {
-                ok = DecodeLines(bytes, handOver, AppendUtf8ToUtf16) && ok;
+                ok = DecodeLines(bytes, sink, AppendUtf8ToUtf16) && ok;
             } else {
-                ok = DecodeLines(bytes, handOver, [&decoder](std::string_view rest, std::u16string& out) {
+                ok = DecodeLines(bytes, sink, [&decoder](std::string_view rest, std::u16string& out) {
                     return decoder->Append(rest, out);
                 }) && ok;
             }
@@ -360,12 +352,24 @@ ReadStatus DecodeTextLines(std::string_view bytes, TextEncoding& encoding, LineS
         for (std::size_t i = 0; i < file.LineCount(); ++i) sink(file.Line(i));
         return file.status;
     }
-    bool inSink = false;  // what the sink throws is the caller's own
-    const auto handOver = [&](std::u16string_view line) {
-        inSink = true;
-        sink(line);
-        inSink = false;
+    // what the sink throws is the caller's own: inSink tells it from what decoding throws
+    struct HandOver {
+        const LineSink& sink;
+        bool& inSink;
+        bool TakesAscii() const { return sink.TakesAscii(); }
+        void operator()(std::u16string_view line) const {
+            inSink = true;
+            sink(line);
+            inSink = false;
+        }
+        void operator()(AsciiLine line) const {
+            inSink = true;
+            sink(line);
+            inSink = false;
+        }
     };
+    bool inSink = false;
+    const HandOver handOver{sink, inSink};
     try {
         if (bytes.starts_with(kUtf8Mark)) {
             encoding = TextEncoding::Utf8;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ScopedSeparators.h"
+#include "util/NumbersDetail.h"
 #include "tests/NumbersReference.h"
 
 using namespace MyFunc;
@@ -24,6 +25,17 @@ std::string Narrow(std::u16string_view s) {
     std::string out;
     for (char16_t c : s) out.push_back(c < 128 ? static_cast<char>(c) : '?');
     return out;
+}
+
+// The reader's forms of StrToD for ASCII bytes, which must agree: the plain one, and the one that
+// reads eight bytes past the end, here digits that must not count. Returns the plain one's value,
+// or a NaN where they differ.
+double ReadAsciiBothWays(std::string_view bytes) {
+    const double plain = MyFunc::detail::StrToDAscii(bytes);
+    const std::string padded = std::string(bytes) + "79797979";
+    const double past = MyFunc::detail::StrToDAsciiPadded(std::string_view(padded.data(), bytes.size()));
+    return std::bit_cast<std::uint64_t>(plain) == std::bit_cast<std::uint64_t>(past) ? plain
+                                                                                     : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::u16string Widen(std::string_view s) {
@@ -235,6 +247,10 @@ TEST(NumberRead, StrToDTable) {
     for (const DoubleCase& c : kDoubleCases) {
         const double got = StrToD(c.text);
         EXPECT_EQ(Bits(got), Bits(c.expected)) << '"' << Narrow(c.text) << "\": " << Hex(got);
+        if (std::all_of(c.text.begin(), c.text.end(), [](char16_t u) { return u < 0x80; })) {
+            const double ascii = ReadAsciiBothWays(Narrow(c.text));  // the reader's form for bytes
+            EXPECT_EQ(Bits(ascii), Bits(c.expected)) << '"' << Narrow(c.text) << "\" as bytes: " << Hex(ascii);
+        }
     }
 }
 
@@ -294,6 +310,7 @@ TEST(NumberRead, AgreesWithTheExtendedReadingOfTheCLibrary) {
         text += 'e';
         text += std::to_string(static_cast<int>(rng() % 700) - 350);
         ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(ExtendedReading(text))) << text;
+        ASSERT_EQ(Bits(ReadAsciiBothWays(text)), Bits(ExtendedReading(text))) << text;
     }
 }
 
@@ -312,6 +329,7 @@ TEST(NumberRead, ShortDecimalsAgreeWithTheExtendedReadingOfTheCLibrary) {
         const double expected = ExtendedReading(text);
         ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(expected)) << text;
         ASSERT_EQ(Bits(StrToD(Widen(text + "e0"))), Bits(expected)) << text;
+        ASSERT_EQ(Bits(ReadAsciiBothWays(text)), Bits(expected)) << text;
     }
     EXPECT_EQ(Bits(StrToD(u"-0")), Bits(-0.0));
     EXPECT_EQ(Bits(StrToD(u"-0.000")), Bits(-0.0));
@@ -337,6 +355,7 @@ TEST(NumberRead, LongTextsAgreeWithTheExtendedReadingOfTheCLibrary) {
         text += 'e';
         text += std::to_string(lead - (digits - 1));
         ASSERT_EQ(Bits(StrToD(Widen(text))), Bits(ExtendedReading(text))) << text.size() << " digits, lead " << lead;
+        ASSERT_EQ(Bits(ReadAsciiBothWays(text)), Bits(ExtendedReading(text))) << text.size() << " digits";
     }
 }
 

@@ -347,6 +347,20 @@ TEST_F(Reader, DispatchesByCodeAndTokenCount) {
         {"lgn 1 2 3", {}},
         {"hhp 1 2 3", {}},
         {"1 2 3 4", {{kKindLine, 0}}},
+        // four numbers in every shape the reader takes apart from the general way, and around it
+        {"1 2 3 4 ", {}},  // a fifth, empty token
+        {"1 2 3 4\t", {}},
+        {" \t1 2 3 4", {{kKindLine, 0}}},
+        {"1\t2  3 \t 4", {{kKindLine, 0}}},
+        {"-1 +2 .3 4", {{kKindLine, 0}}},
+        {"1 2 3", {}},
+        {"1 2 3 4 5", {}},
+        {"1 2 3 4\x01", {{kKindLine, 0}}},  // the control character is dropped
+        {"1 2 3 \"4 5", {{kKindLine, 0}}},  // the rest of the line is one token
+        {"1 2 3 =4", {{kKindLine, 0}}},
+        {"1.00000000000000000000000000000 2.00000000000000000000000000000 3 4", {{kKindLine, 0}}},
+        {"1.00000000000000000000000000000 2.00000000000000000000000000000 3 4 ", {}},
+        {"1.00000000000000000000000000000 2.00000000000000000000000000000 3 4 5", {}},
         {"xyz", {}},
         {"", {}},
         {"\"", {}},

@@ -31,11 +31,37 @@ struct Streamed {
     Lines lines;
 };
 
-Streamed DecodeStreamed(std::string_view bytes) {
+// A sink that takes the lines of ASCII bytes as they lie, widened here; a line it is handed so
+// with a byte of 0x80 or above, CR or LF is kept as "BAD" so that the comparison shows it.
+struct AsciiTakingSink {
+    Lines& lines;
+    int& asciiLines;
+    void operator()(std::u16string_view line) const { lines.emplace_back(line); }
+    void operator()(platform::AsciiLine line) const {
+        ++asciiLines;
+        std::u16string text;
+        for (const char b : line.bytes) {
+            if (static_cast<unsigned char>(b) >= 0x80 || b == '\r' || b == '\n') {
+                lines.emplace_back(u"BAD");
+                return;
+            }
+            text += static_cast<char16_t>(b);
+        }
+        lines.push_back(std::move(text));
+    }
+};
+
+// takeAscii: through a sink that takes ASCII lines as bytes
+Streamed DecodeStreamed(std::string_view bytes, bool takeAscii = false) {
     Streamed s;
-    s.status = platform::DecodeTextLines(bytes, s.encoding, [&s](std::u16string_view line) {
-        s.lines.emplace_back(line);
-    });
+    int asciiLines = 0;
+    if (takeAscii) {
+        s.status = platform::DecodeTextLines(bytes, s.encoding, AsciiTakingSink{s.lines, asciiLines});
+    } else {
+        s.status = platform::DecodeTextLines(bytes, s.encoding, [&s](std::u16string_view line) {
+            s.lines.emplace_back(line);
+        });
+    }
     return s;
 }
 
@@ -48,10 +74,12 @@ Lines LinesOf(const platform::TextFile& file) {
 // Streaming and whole-text decoding agree on the encoding, the status and every line.
 void ExpectSameAsWhole(std::string_view bytes, const std::string& label) {
     const platform::TextFile whole = platform::DecodeTextFile(bytes);
-    const Streamed streamed = DecodeStreamed(bytes);
-    EXPECT_EQ(streamed.encoding, whole.encoding) << label;
-    EXPECT_EQ(streamed.status, whole.status) << label;
-    EXPECT_EQ(streamed.lines, LinesOf(whole)) << label;
+    for (const bool takeAscii : {false, true}) {
+        const Streamed streamed = DecodeStreamed(bytes, takeAscii);
+        EXPECT_EQ(streamed.encoding, whole.encoding) << label << (takeAscii ? ", ASCII lines as bytes" : "");
+        EXPECT_EQ(streamed.status, whole.status) << label << (takeAscii ? ", ASCII lines as bytes" : "");
+        EXPECT_EQ(streamed.lines, LinesOf(whole)) << label << (takeAscii ? ", ASCII lines as bytes" : "");
+    }
 }
 
 std::string Printable(std::string_view bytes) {
@@ -211,12 +239,21 @@ TEST_F(CodePageFiles, ReadLinesInPiecesAsTheWholeBytesDecode) {
                 read.status = platform::ReadTextLines(path, read.encoding, [&read](std::u16string_view line) {
                     read.lines.emplace_back(line);
                 });
+                Streamed asBytes;  // the ASCII lines handed over as their bytes
+                int asciiLines = 0;
+                asBytes.status =
+                    platform::ReadTextLines(path, asBytes.encoding, AsciiTakingSink{asBytes.lines, asciiLines});
                 const Streamed whole = DecodeStreamed(bytes);
                 const std::string label = "code page " + std::to_string(codePage) + ", mark " + Printable(mark);
                 EXPECT_EQ(read.status, whole.status) << label;
                 EXPECT_EQ(read.encoding, whole.encoding) << label;
                 EXPECT_EQ(read.lines.size(), whole.lines.size()) << label;
                 EXPECT_TRUE(read.lines == whole.lines) << label;
+                if (mark.size() < 2 || mark[0] == '\xEF') {  // UTF-16 is decoded whole, never as bytes
+                    EXPECT_GT(asciiLines, 0) << label;
+                }
+                EXPECT_EQ(asBytes.status, whole.status) << label;
+                EXPECT_TRUE(asBytes.lines == whole.lines) << label;
             }
         }
     }

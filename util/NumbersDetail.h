@@ -1,5 +1,6 @@
-// What the number conversions and their reference versions share: the powers of ten and the
-// exact reading of long decimals. Not part of MyFunc's interface.
+// What the number conversions (NumbersRead.cpp, NumbersWrite.cpp, NumbersBig.cpp) and their
+// reference versions share: the powers of ten, the exact reading of long decimals and the exact
+// rounding of any double. Not part of MyFunc's interface.
 #pragma once
 
 #include <array>
@@ -15,6 +16,10 @@ namespace MyFunc::detail {
 // that the number writers read them without a call.
 inline char16_t decimalSeparator = u'.';
 inline char16_t thousandSeparator = u',';
+
+constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;  // integers below it are exact doubles
+constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
+constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
 
 // 10^0 .. 10^19, every power that a 64-bit integer holds.
 inline constexpr std::uint64_t kPow10[] = {
@@ -53,5 +58,21 @@ static_assert(Pow10ExtAreTheLiterals());
 // The decimal digits of intPart and fracPart (the point between them) times 10^exp10, rounded
 // correctly to extended precision and then to a double; infinity beyond the double range.
 double ReadDigitsExact(std::u16string_view intPart, std::u16string_view fracPart, std::int64_t exp10);
+
+// StrToD of ASCII bytes, which are their text unit for unit: the same double as StrToD of the
+// text, without widening it first.
+double StrToDAscii(std::string_view s);
+// The same where at least eight bytes after s may be read too, which it then reads eight at a time.
+double StrToDAsciiPadded(std::string_view s);
+
+// A double a > 0 rounded to 15 significant digits, ties away from zero: n 10^(k - 14) with
+// 10^14 <= n < 10^15.
+struct Rounded {
+    std::uint64_t n;
+    int k;
+};
+
+// Rounded of any finite a > 0 (its bits), subnormals too, in exact big-integer arithmetic.
+Rounded RoundExact(std::uint64_t bits);
 
 }  // namespace MyFunc::detail

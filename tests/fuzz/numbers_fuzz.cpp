@@ -10,6 +10,7 @@
 #include <string>
 
 #include "util/MyFunc.h"
+#include "util/NumbersDetail.h"
 #include "tests/NumbersReference.h"
 
 namespace {
@@ -23,6 +24,16 @@ void CheckRead(std::u16string_view text) {
     const double fast = MyFunc::StrToD(text);
     const double reference = testing_support::Reference::StrToD(text);
     if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToD");
+    std::string bytes;  // the reader's form for ASCII bytes, where the text is ASCII
+    for (const char16_t c : text) {
+        if (c >= 0x80) return;
+        bytes += static_cast<char>(c);
+    }
+    const double ascii = MyFunc::detail::StrToDAscii(bytes);
+    if (std::bit_cast<std::uint64_t>(ascii) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAscii");
+    const std::string padded = bytes + "79797979";  // digits past the end must not count
+    const double past = MyFunc::detail::StrToDAsciiPadded(std::string_view(padded.data(), bytes.size()));
+    if (std::bit_cast<std::uint64_t>(past) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAsciiPadded");
 }
 
 }  // namespace

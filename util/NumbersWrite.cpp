@@ -1,6 +1,6 @@
-// Number text: read with a full stop whatever the region, written with the regional separators.
-// Nothing here reads the C locale. The common numbers take 64- and 128-bit integer arithmetic and
-// at most one extended operation; the others take exact arithmetic on big integers.
+// Number text written with the regional separators: DToStr's fifteen significant digits, fixed
+// decimals, and the rounding to decimals. The common values take 64- and 128-bit integer
+// arithmetic and SSE2 lanes where there are any; the others the exact rounding of NumbersBig.cpp.
 #include "util/MyFunc.h"
 
 #include <algorithm>
@@ -13,241 +13,21 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/VectorLanes.h"
 #include "util/NumbersDetail.h"
 #include "util/WideInt.h"
-
-// SSE2 vector lanes where the compiler offers them (MSVC never says so), unless the generic
-// paths are asked for
-#if defined(__SSE2__) && !defined(VELKA_GENERIC_PATHS)
-#define VELKA_SSE2 1
-#include <emmintrin.h>
-#endif
 
 namespace MyFunc {
 namespace {
 
-using detail::kMaxExactPow10;
+using detail::kFractionBits;
+using detail::kHiddenBit;
 using detail::kPow10;
 using detail::kPow10Ext;
+using detail::kTwo53;
+using detail::Rounded;
+using detail::RoundExact;
 using wide::U128;
-
-constexpr std::uint64_t kTwo53 = std::uint64_t{1} << 53;  // integers below it are exact doubles
-
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    return -1;
-}
-
-// A nonnegative integer of fixed capacity, 32-bit limbs, least significant first. The largest
-// value StrToD builds has about 3400 bits (1000 digits over 5^1326, scaled by 2^64), the largest
-// DToStr builds about 900 (a subnormal's significand times 5^339).
-class BigNum {
-public:
-    static constexpr int kLimbs = 160;
-
-    void Set(std::uint64_t v) {
-        size_ = 0;
-        for (; v != 0; v >>= 32) limb_[size_++] = static_cast<std::uint32_t>(v);
-    }
-
-    void MulAdd(std::uint32_t mul, std::uint32_t add) {
-        std::uint64_t carry = add;
-        for (int i = 0; i < size_; ++i) {
-            const std::uint64_t cur = std::uint64_t{limb_[i]} * mul + carry;
-            limb_[i] = static_cast<std::uint32_t>(cur);
-            carry = cur >> 32;
-        }
-        if (carry != 0 && size_ < kLimbs) limb_[size_++] = static_cast<std::uint32_t>(carry);
-    }
-
-    void MulU64(std::uint64_t mul) {
-        std::uint64_t carry = 0;  // below 2^64: limb * mul + carry < 2^96
-        for (int i = 0; i < size_; ++i) {
-            U128 cur = wide::Mul64(limb_[i], mul);
-            cur.lo += carry;
-            cur.hi += cur.lo < carry ? 1 : 0;
-            limb_[i] = static_cast<std::uint32_t>(cur.lo);
-            carry = cur.hi << 32 | cur.lo >> 32;
-        }
-        for (; carry != 0 && size_ < kLimbs; carry >>= 32) limb_[size_++] = static_cast<std::uint32_t>(carry);
-    }
-
-    void MulPow5(std::int64_t k) {
-        constexpr std::uint32_t kPow5To13 = 1220703125u;
-        for (; k >= 13; k -= 13) MulAdd(kPow5To13, 0);
-        std::uint32_t rest = 1;
-        for (; k > 0; --k) rest *= 5;
-        if (rest != 1) MulAdd(rest, 0);
-    }
-
-    void ShiftLeft(std::int64_t bits) {
-        if (size_ == 0 || bits <= 0) return;
-        const int words = static_cast<int>(bits / 32);
-        const int shift = static_cast<int>(bits % 32);
-        int newSize = size_ + words + 1;
-        if (newSize > kLimbs) newSize = kLimbs;  // never reached within StrToD's bounds
-        for (int i = newSize - 1; i >= 0; --i) {
-            const int src = i - words;
-            std::uint32_t v = 0;
-            if (src >= 0 && src < size_) v = limb_[src] << shift;
-            if (shift != 0 && src - 1 >= 0 && src - 1 < size_) v |= limb_[src - 1] >> (32 - shift);
-            limb_[i] = v;
-        }
-        size_ = newSize;
-        Trim();
-    }
-
-    void ShiftRight1() {
-        for (int i = 0; i < size_; ++i) {
-            std::uint32_t v = limb_[i] >> 1;
-            if (i + 1 < size_) v |= limb_[i + 1] << 31;
-            limb_[i] = v;
-        }
-        Trim();
-    }
-
-    void Sub(const BigNum& b) {  // *this >= b
-        std::uint64_t borrow = 0;
-        for (int i = 0; i < size_; ++i) {
-            const std::uint64_t d = std::uint64_t{limb_[i]} - (i < b.size_ ? b.limb_[i] : 0u) - borrow;
-            limb_[i] = static_cast<std::uint32_t>(d);
-            borrow = (d >> 32) & 1;
-        }
-        Trim();
-    }
-
-    int Compare(const BigNum& b) const {
-        if (size_ != b.size_) return size_ < b.size_ ? -1 : 1;
-        for (int i = size_ - 1; i >= 0; --i) {
-            if (limb_[i] != b.limb_[i]) return limb_[i] < b.limb_[i] ? -1 : 1;
-        }
-        return 0;
-    }
-
-    std::int64_t BitLength() const {
-        if (size_ == 0) return 0;
-        std::uint32_t top = limb_[size_ - 1];
-        int bits = 0;
-        while (top != 0) {
-            ++bits;
-            top >>= 1;
-        }
-        return std::int64_t{size_ - 1} * 32 + bits;
-    }
-
-    bool IsZero() const { return size_ == 0; }
-
-private:
-    void Trim() {
-        while (size_ > 0 && limb_[size_ - 1] == 0) --size_;
-    }
-
-    std::uint32_t limb_[kLimbs] = {};
-    int size_ = 0;
-};
-
-constexpr int kMaxSlowDigits = 1000;  // a midpoint of two extended values in range has at most 820
-
-// Correctly rounded extended value of D 10^e10, D the significant digits, then a double.
-// sticky: nonzero digits were dropped after the first kMaxSlowDigits.
-double ReadSlow(const std::uint8_t* digits, int count, std::int64_t e10, bool sticky) {
-    while (count > 1 && digits[count - 1] == 0) {
-        --count;
-        ++e10;
-    }
-    const std::int64_t lead = e10 + count - 1;  // the value lies in [10^lead, 10^(lead + 1))
-    if (lead > 308) return std::numeric_limits<double>::infinity();
-    if (lead < -325) return 0.0;  // below half the smallest subnormal
-
-    // value = num / den * 2^e10 with num = D 5^e10 or den = 5^-e10
-    BigNum num;
-    BigNum den;
-    for (int i = 0; i < count;) {
-        std::uint32_t chunk = 0;
-        std::uint32_t scale = 1;
-        for (int j = 0; j < 9 && i < count; ++j, ++i) {
-            chunk = chunk * 10 + digits[i];
-            scale *= 10;
-        }
-        num.MulAdd(scale, chunk);
-    }
-    den.MulAdd(1, 1);
-    if (e10 > 0) num.MulPow5(e10);
-    else den.MulPow5(-e10);
-
-    // scale so that the quotient q = num 2^sh / den lies in [2^64, 2^65)
-    std::int64_t sh = 64 - (num.BitLength() - den.BitLength());
-    if (sh > 0) num.ShiftLeft(sh);
-    else den.ShiftLeft(-sh);
-    BigNum t = den;
-    t.ShiftLeft(64);
-    if (num.Compare(t) < 0) {
-        num.ShiftLeft(1);
-        ++sh;
-    }
-    // long division, one bit at a time: 65 quotient bits
-    std::uint64_t mant = 0;
-    bool roundBit = false;
-    for (int i = 64; i >= 0; --i) {
-        const bool one = num.Compare(t) >= 0;
-        if (one) num.Sub(t);
-        if (i > 0) mant = (mant << 1) | (one ? 1u : 0u);
-        else roundBit = one;
-        t.ShiftRight1();
-    }
-    // mant holds bits 64..1 of q; round half to even on the rest
-    sticky = sticky || !num.IsZero();
-    std::int64_t e2 = e10 + 1 - sh;
-    if (roundBit && (sticky || (mant & 1) != 0)) {
-        ++mant;
-        if (mant == 0) {
-            mant = std::uint64_t{1} << 63;
-            ++e2;
-        }
-    }
-    const Extended v = Ldexp(Extended(mant), static_cast<int>(e2));
-    return static_cast<double>(v);
-}
-
-}  // namespace
-
-double detail::ReadDigitsExact(std::u16string_view intPart, std::u16string_view fracPart,
-                                std::int64_t exp10) {
-    std::uint8_t digits[kMaxSlowDigits];
-    int count = 0;
-    bool sticky = false;
-    std::int64_t index = 0;
-    std::int64_t first = -1;
-    for (const std::u16string_view part : {intPart, fracPart}) {
-        for (const char16_t c : part) {
-            const auto d = static_cast<std::uint8_t>(c - u'0');
-            if (first < 0 && d != 0) first = index;
-            if (first >= 0) {
-                if (count < kMaxSlowDigits) digits[count++] = d;
-                else if (d != 0) sticky = true;
-            }
-            ++index;
-        }
-    }
-    if (first < 0) return 0.0;
-    const std::int64_t e10 = static_cast<std::int64_t>(intPart.size()) - (first + count) + exp10;
-    return ReadSlow(digits, count, e10, sticky);
-}
-
-namespace {
-
-// ---- writing: a rounded to 15 significant digits, ties away from zero, is n 10^(k - 14) with
-// 10^14 <= n < 10^15
-
-struct Rounded {
-    std::uint64_t n;
-    int k;
-};
-
-constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
-constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
 
 // The common range: every binade from 2^-14 (just below 1e-4) and the numbers below 1e15 in the
 // binade of 1e15, nearly every drawing value. There a = m / 2^shift with 3 <= shift <= 66, and
@@ -304,78 +84,6 @@ Rounded RoundCommon(std::uint64_t bits) {
     // halves up: floor((v + 2^(shift - 1)) / 2^shift) is floor((floor(v / 2^(shift - 1)) + 1) / 2)
     std::uint64_t n = (wide::ShiftRight128(v, shift - 1) + 1) >> 1;
     if (n == kPow10[15]) {  // rounded up to the next power of ten
-        n = kPow10[14];
-        ++k;
-    }
-    return {n, k};
-}
-
-// 10^p for a first guess, within some units of the last place: products of exact powers.
-Extended Pow10(int p) {
-    const int n = p < 0 ? -p : p;
-    Extended v = kPow10Ext[static_cast<std::size_t>(n % detail::kMaxExactPow10)];
-    for (int i = n / detail::kMaxExactPow10; i > 0; --i) v *= kPow10Ext[detail::kMaxExactPow10];
-    return p < 0 ? Extended(1) / v : v;
-}
-
-// num / den = m 2^q 10^p exactly.
-void Scale(std::uint64_t m, int q, int p, BigNum& num, BigNum& den) {
-    num.Set(m);
-    den.Set(1);
-    if (p >= 0) num.MulPow5(p);
-    else den.MulPow5(-p);
-    if (q + p >= 0) num.ShiftLeft(q + p);
-    else den.ShiftLeft(-(q + p));
-}
-
-// Any other finite a > 0, subnormals too, in exact big-integer arithmetic; the library's
-// logarithm and power only give first guesses, which exact comparisons then mend.
-Rounded RoundExact(std::uint64_t bits) {
-    const int biased = static_cast<int>(bits >> 52);
-    const std::uint64_t m = biased == 0 ? bits & kFractionBits : (bits & kFractionBits) | kHiddenBit;
-    const int q = biased == 0 ? -1074 : biased - 1075;  // a = m 2^q
-    const double a = std::bit_cast<double>(bits);
-    int k = static_cast<int>(std::floor(std::log10(a)));
-    BigNum num, den, bound;
-    for (;;) {  // until a 10^(14 - k) lies in [10^14, 10^15): then k = floor(log10 a)
-        Scale(m, q, 14 - k, num, den);
-        bound = den;
-        bound.MulU64(kPow10[15]);
-        if (num.Compare(bound) >= 0) {
-            ++k;
-            continue;
-        }
-        bound = den;
-        bound.MulU64(kPow10[14]);
-        if (num.Compare(bound) < 0) {
-            --k;
-            continue;
-        }
-        break;
-    }
-    // n = floor(num / den + 1/2), that is (2n - 1) den <= 2 num < (2n + 1) den
-    const Extended guess = Extended(a) * Pow10(14 - k) + Extended(0.5);
-    std::uint64_t n = kPow10[15];  // n lies in [10^14, 10^15]
-    if (guess < Extended(kPow10[14])) n = kPow10[14];
-    else if (guess < Extended(kPow10[15])) n = static_cast<std::uint64_t>(guess);
-    BigNum twice = num;
-    twice.ShiftLeft(1);
-    for (;;) {
-        bound = den;
-        bound.MulU64(2 * n + 1);
-        if (twice.Compare(bound) >= 0) {
-            ++n;
-            continue;
-        }
-        bound = den;
-        bound.MulU64(2 * n - 1);
-        if (twice.Compare(bound) < 0) {
-            --n;
-            continue;
-        }
-        break;
-    }
-    if (n == kPow10[15]) {
         n = kPow10[14];
         ++k;
     }
@@ -640,126 +348,11 @@ bool IsTieAtDecimals(double a, int n) {
 
 }  // namespace
 
-int StrToI(std::u16string_view s) {
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n && s[i] == u' ') ++i;
-    bool negative = false;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-    bool hex = false;
-    if (i < n && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i == n) return 0;  // no digit
-    std::uint64_t v = 0;
-    if (hex) {
-        for (; i < n; ++i) {
-            const int d = HexValue(s[i]);
-            if (d < 0) return 0;
-            v = v * 16 + static_cast<unsigned>(d);
-            if (v > 0xFFFFFFFFull) return 0;  // more than 32 bits
-        }
-    } else {
-        for (; i < n; ++i) {
-            if (static_cast<unsigned>(s[i]) - u'0' > 9) return 0;
-            v = v * 10 + static_cast<unsigned>(s[i] - u'0');
-            if (v > 2147483648ull) return 0;
-        }
-        if (!negative && v > 2147483647ull) return 0;
-    }
-    auto u = static_cast<std::uint32_t>(v);  // hexadecimal: two's complement
-    if (negative) u = 0u - u;
-    return static_cast<int>(u);
-}
-
 std::u16string IToStr(int i) {
     char buf[16];
     const auto res = std::to_chars(buf, buf + sizeof buf, i);
     return std::u16string(buf, res.ptr);
 }
-
-double StrToD(std::u16string_view s) {
-    const char16_t* p = s.data();
-    const char16_t* const end = p + s.size();
-    while (p < end && *p == u' ') ++p;
-    bool negative = false;
-    if (p < end) {  // a sign, without a branch on which: both come as often
-        negative = *p == u'-';
-        p += negative | (*p == u'+');
-    }
-
-    // One pass over the digits and the point. Digits go into a 64-bit integer while it stays
-    // below 10^19; past that they only move the exponent or, when one is not zero, ask for the
-    // exact reading. The digits taken are a leading run of all the digits, so the value is
-    // mant 10^(integer digits - digits taken).
-    const char16_t* const begin = p;
-    const char16_t* point = nullptr;
-    std::uint64_t mant = 0;
-    std::int64_t taken = 0;
-    bool dropped = false;  // a nonzero digit did not fit
-    for (; p < end; ++p) {
-        const unsigned d = static_cast<unsigned>(*p) - u'0';
-        if (d > 9) {
-            if (*p != u'.' || point != nullptr) break;
-            point = p;
-        } else if (mant < kPow10[18]) {
-            mant = mant * 10 + d;
-            ++taken;
-        } else {
-            dropped = dropped || d != 0;
-        }
-    }
-    const char16_t* const digitsEnd = p;
-    if (digitsEnd - begin == (point != nullptr ? 1 : 0)) return 0.0;  // no digit at all
-    const std::int64_t exp10 = (point != nullptr ? point : digitsEnd) - begin - taken;
-
-    std::int64_t given = 0;
-    if (p < end && (*p == u'E' || *p == u'e')) {
-        ++p;
-        bool negativeExp = false;
-        if (p < end && (*p == u'+' || *p == u'-')) negativeExp = *p++ == u'-';
-        if (p == end || static_cast<unsigned>(*p) - u'0' > 9) return 0.0;  // an exponent needs digits
-        constexpr std::int64_t kExpLimit = 100000;  // far beyond every double, and no overflow
-        for (; p < end && static_cast<unsigned>(*p) - u'0' <= 9; ++p) {
-            if (given < kExpLimit) given = given * 10 + (*p - u'0');
-        }
-        if (negativeExp) given = -given;
-    }
-    if (p != end) return 0.0;  // anything after the number
-
-    double r = 0.0;
-    std::int64_t e = exp10 + given;
-    while (e > kMaxExactPow10 && mant != 0 && mant < kPow10[18]) {
-        mant *= 10;
-        --e;
-    }
-    if (mant == 0) {
-        r = 0.0;
-    } else if (!dropped && e <= 0 && e >= -3 && mant < kTwo53) {
-        // m / 10^f rounded straight to a double, m and 10^f exact: with f <= 3 the quotient is never
-        // within half an extended unit of a midpoint between doubles unless it is one, so rounding
-        // to extended first changes nothing (a whole number, f = 0, is exact there anyway)
-        r = static_cast<double>(static_cast<std::int64_t>(mant)) / static_cast<double>(static_cast<std::int64_t>(kPow10[-e]));
-    } else if (!dropped && e >= -kMaxExactPow10 && e <= kMaxExactPow10) {
-        // both operands exact: one correctly rounded extended operation
-        const auto m = Extended(mant);
-        r = static_cast<double>(e >= 0 ? m * kPow10Ext[static_cast<std::size_t>(e)]
-                                       : m / kPow10Ext[static_cast<std::size_t>(-e)]);
-    } else {
-        const char16_t* const intEnd = point != nullptr ? point : digitsEnd;
-        const char16_t* const fracBegin = point != nullptr ? point + 1 : digitsEnd;
-        r = detail::ReadDigitsExact(std::u16string_view(begin, static_cast<std::size_t>(intEnd - begin)),
-                                    std::u16string_view(fracBegin, static_cast<std::size_t>(digitsEnd - fracBegin)),
-                                    given);
-    }
-    if (std::isinf(r)) return 0.0;  // beyond the double range: not a number the model can hold
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) ^ std::uint64_t{negative} << 63);
-}
-
 int DToStrTo(double x, char16_t* out) { return Write(Prepare(x), x, out); }
 
 int DToStrTo(const double* xs, int count, char16_t* out) {
