@@ -14,7 +14,7 @@ ReadStatus ReadFailure(FsError error, ReadStep step) {
         case FsError::InUse: return ReadStatus::InUse;
         case FsError::NotAFile:
         case FsError::NotSupported:
-        case FsError::NoReader: return ReadStatus::NotAFile;  // a socket, a device without its driver
+        case FsError::NoReader: return ReadStatus::NotAFile;  // a folder, a socket, a device without its driver
         case FsError::OutOfMemory: return ReadStatus::OutOfMemory;
         default: return ReadStatus::IoError;
     }
