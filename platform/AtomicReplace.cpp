@@ -34,30 +34,6 @@ std::u16string_view KeptPrefix(std::u16string_view name, std::size_t room) {
     return prefix;
 }
 
-// What an error means for the save, where it has words of its own; fallback where it has none.
-WriteStatus Failure(FsError error, WriteStatus fallback) {
-    switch (error) {
-        case FsError::NoAccess: return WriteStatus::NoAccess;
-        case FsError::NoSpace: return WriteStatus::NoSpace;
-        case FsError::NameTooLong: return WriteStatus::NameTooLong;
-        case FsError::LinkLoop: return WriteStatus::LinkLoop;
-        case FsError::InUse: return WriteStatus::InUse;
-        case FsError::NoReader: return WriteStatus::NoReader;
-        default: return fallback;
-    }
-}
-
-WriteStatus CreateFailure(FsError error) {
-    if (error == FsError::NotFound) return WriteStatus::NoFolder;  // or a file where a folder was meant
-    return Failure(error, WriteStatus::OpenFailed);
-}
-
-WriteStatus WriteFailure(FsError error) { return Failure(error, WriteStatus::IoError); }
-
-WriteStatus RenameFailure(FsError error) {
-    return error == FsError::NotAFile ? WriteStatus::NotAFile : Failure(error, WriteStatus::IoError);
-}
-
 }  // namespace
 
 FileSystem& CurrentFileSystem() { return testFileSystem != nullptr ? *testFileSystem : SystemFileSystem(); }
@@ -161,7 +137,7 @@ void ReplacingFile::State::Create() {
         const FsError error = fs.CreateExclusive(folder + candidate, mode, file);
         if (error == FsError::Exists) continue;
         if (error != FsError::None) {
-            status = CreateFailure(error);
+            status = SaveFailure(error, SaveStep::Create);
             return;
         }
         temporary = folder + candidate;
@@ -181,7 +157,7 @@ bool ReplacingFile::State::Name() {
         const FsError error = fs.LinkUnnamed(file, folder + candidate);
         if (error == FsError::Exists) continue;
         if (error != FsError::None) {
-            status = WriteFailure(error);
+            status = SaveFailure(error, SaveStep::Write);
             return false;
         }
         temporary = folder + candidate;
@@ -202,7 +178,7 @@ ReplacingFile::ReplacingFile(const std::u16string& path) : state_(new State) {
     }
     const FsError existing = s.fs.PermissionsOf(s.target, s.permissions);
     if (existing == FsError::NotAFile || existing == FsError::LinkLoop || existing == FsError::NameTooLong) {
-        s.status = RenameFailure(existing);  // a loop of links is never replaced by a file
+        s.status = SaveFailure(existing, SaveStep::Replace);  // a loop of links is never replaced by a file
         return;
     }
     s.keepPermissions = existing == FsError::None;
@@ -223,7 +199,7 @@ bool ReplacingFile::Write(std::string_view bytes) {
     if (s.status != WriteStatus::Ok) return false;
     const FsError error = s.fs.Write(s.file, bytes);
     if (error == FsError::None) return true;
-    s.status = WriteFailure(error);
+    s.status = SaveFailure(error, SaveStep::Write);
     return false;
 }
 
@@ -231,15 +207,15 @@ WriteStatus ReplacingFile::Commit() {
     State& s = *state_;
     if (s.status != WriteStatus::Ok) return s.status;
     FsError error = s.fs.Flush(s.file);
-    if (error != FsError::None) return s.status = WriteFailure(error);
+    if (error != FsError::None) return s.status = SaveFailure(error, SaveStep::Write);
     // failing to give back the old bits leaves the file private: narrower, never wider
     if (s.keepPermissions) s.fs.SetPermissions(s.file, s.permissions);
     if (s.unnamed && !s.Name()) return s.status;
     s.open = false;
     error = s.fs.Close(s.file);
-    if (error != FsError::None) return s.status = WriteFailure(error);
+    if (error != FsError::None) return s.status = SaveFailure(error, SaveStep::Write);
     error = s.fs.RenameOver(s.temporary, s.target);
-    if (error != FsError::None) return s.status = RenameFailure(error);
+    if (error != FsError::None) return s.status = SaveFailure(error, SaveStep::Replace);
     s.committed = true;
     s.fs.FlushFolder(s.folder);  // the rename is done; a folder that cannot be flushed takes it as it is
     return WriteStatus::Ok;
@@ -281,11 +257,11 @@ WriteStatus WriteOutputBytes(const std::u16string& path, std::string_view bytes)
     FileId stream = -1;
     const FsError opened = fs.OpenStream(path, stream);
     if (opened == FsError::NotAFile || opened == FsError::NotFound) return ReplaceFileBytes(path, bytes);
-    if (opened != FsError::None) return Failure(opened, WriteStatus::IoError);
+    if (opened != FsError::None) return SaveFailure(opened, SaveStep::Write);
     const FsError written = fs.Write(stream, bytes);
     const FsError closed = fs.Close(stream);
-    if (written != FsError::None) return WriteFailure(written);
-    return closed == FsError::None ? WriteStatus::Ok : WriteFailure(closed);
+    if (written != FsError::None) return SaveFailure(written, SaveStep::Write);
+    return closed == FsError::None ? WriteStatus::Ok : SaveFailure(closed, SaveStep::Write);
 }
 
 }  // namespace platform

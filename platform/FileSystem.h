@@ -9,23 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/Failures.h"
 
-// What an operation reports, in the few kinds the protocol tells apart.
-enum class FsError {
-    None,
-    NotFound,      // nothing at the path, or its folder is missing or no folder
-    Exists,        // the exclusive create found something at the path
-    NoAccess,      // no right to do it, or a read-only file system
-    NoSpace,       // the disk or the user's quota is full
-    NotAFile,      // a folder or another kind of file stands where a file was meant
-    NameTooLong,   // the path or one of its names is longer than the system takes
-    NotSupported,  // the system offers no such operation here (an unnamed file)
-    LinkLoop,      // symbolic links that lead back to themselves
-    InUse,         // another program holds the file and shares it with none
-    NoReader,      // a pipe that no program reads from
-    Other,         // any other failure
-};
+namespace platform {
 
 // An open file: a descriptor (POSIX) or a HANDLE (Windows), as an integer.
 using FileId = std::intptr_t;

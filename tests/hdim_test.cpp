@@ -542,6 +542,15 @@ TEST_F(Hdim, ADirThatIsNoFolderFailsAtOnce) {
     }
 }
 
+#if defined(_WIN32)
+// A name Windows refuses ("|") names no folder: refused at once as missing, as a read finds no file there.
+TEST_F(Hdim, ADirWindowsTakesForNoNameIsMissing) {
+    const fs::path dir = Io() / "a|b";
+    ExpectOneLineNaming(RunRaw({"--dir", dir.string()}), {"hdim: cannot use " + dir.string() + ": no such folder"},
+                        "a name with |");
+}
+#endif
+
 #if !defined(_WIN32)
 TEST_F(Hdim, SaysWhyAPathCannotBeUsed) {
     // a folder at the system's limit: DIR is there, its files' paths are too long to reach

@@ -14,6 +14,7 @@
 
 #include "platform/Files.h"
 #include "platform/Utf.h"
+#include "platform/posix/SystemError.h"
 
 namespace platform {
 
@@ -64,23 +65,6 @@ bool ReadAll(int fd, std::size_t size, Buffer& bytes) {
     return true;
 }
 
-// What a failed open of a file to read means.
-ReadStatus OpenFailure(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR: return ReadStatus::NotFound;
-        case ENAMETOOLONG: return ReadStatus::NameTooLong;  // something may be there: no path reaches it
-        case ELOOP: return ReadStatus::LinkLoop;
-        case ETXTBSY: return ReadStatus::InUse;
-        case EACCES:
-        case EPERM: return ReadStatus::NoAccess;
-        case ENXIO:
-        case EOPNOTSUPP: return ReadStatus::NotAFile;  // a socket, a device without its driver
-        case ENOMEM: return ReadStatus::OutOfMemory;
-        default: return ReadStatus::IoError;
-    }
-}
-
 // Opens a regular file to read: Ok with the descriptor, or why not. A device is never opened,
 // since opening some of them does something; what takes the path's place before the open is
 // caught by fstat. O_NONBLOCK: a FIFO must not hold the open; O_NOCTTY: a terminal must not
@@ -89,10 +73,10 @@ ReadStatus OpenForReading(const std::u16string& path, FileDescriptor& fd) {
     std::string native;
     if (!PathToBytes(path, native)) return ReadStatus::NotFound;  // no file can have such a name
     struct stat before {};
-    if (stat(native.c_str(), &before) != 0) return OpenFailure(errno);
+    if (stat(native.c_str(), &before) != 0) return ReadFailure(ErrorOf(errno), ReadStep::Open);
     if (!S_ISREG(before.st_mode)) return ReadStatus::NotAFile;
     fd = FileDescriptor(open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.Valid()) return OpenFailure(errno);
+    if (!fd.Valid()) return ReadFailure(ErrorOf(errno), ReadStep::Open);
     struct stat info {};
     if (fstat(fd.Get(), &info) != 0) return ReadStatus::IoError;
     if (!S_ISREG(info.st_mode)) return ReadStatus::NotAFile;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/Utf.h"
+#include "platform/posix/SystemError.h"
 
 namespace platform {
 
@@ -22,29 +23,7 @@ namespace {
 
 constexpr int kMostLinks = 40;  // links followed before a chain counts as a loop, as the kernel does
 
-FsError FromErrno(int error) {
-    switch (error) {
-        case 0: return FsError::None;
-        case ENOENT:
-        case ENOTDIR: return FsError::NotFound;
-        case EEXIST: return FsError::Exists;
-        case EACCES:
-        case EPERM:
-        case EROFS: return FsError::NoAccess;
-        case ENOSPC:
-        case EDQUOT: return FsError::NoSpace;
-        case EISDIR: return FsError::NotAFile;
-        case ENAMETOOLONG: return FsError::NameTooLong;
-        case EOPNOTSUPP: return FsError::NotSupported;
-        case ELOOP: return FsError::LinkLoop;
-        case ETXTBSY: return FsError::InUse;
-        case ENXIO:  // a FIFO opened without waiting, with no reader
-        case EPIPE: return FsError::NoReader;
-        default: return FsError::Other;
-    }
-}
-
-FsError Result(bool ok) { return ok ? FsError::None : FromErrno(errno); }
+FsError Result(bool ok) { return ok ? FsError::None : ErrorOf(errno); }
 
 // The start of a process in clock ticks since boot (Linux: the 22nd field of the stat of its
 // first thread, which started with it); none where the system does not tell. The thread's path,
@@ -105,7 +84,7 @@ public:
         std::string native;
         if (!PathToBytes(path, native)) return FsError::NotFound;
         struct stat info {};
-        if (stat(native.c_str(), &info) != 0) return FromErrno(errno);
+        if (stat(native.c_str(), &info) != 0) return ErrorOf(errno);
         if (!S_ISREG(info.st_mode)) return FsError::NotAFile;
         permissions.bits = info.st_mode & 0777;  // never set-id bits on a rewritten file
         permissions.group = info.st_gid;
@@ -119,7 +98,7 @@ public:
         const std::string native = FolderBytes(folder, ok);
         if (!ok) return FsError::NotFound;
         const int fd = open(native.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd < 0) return FromErrno(errno);
+        if (fd < 0) return ErrorOf(errno);
         file = fd;
         return FsError::None;
 #else
@@ -132,11 +111,11 @@ public:
         std::string native;
         if (!PathToBytes(path, native)) return FsError::NotFound;
         struct stat info {};
-        if (stat(native.c_str(), &info) != 0) return errno == ENOENT ? FsError::NotFound : FromErrno(errno);
+        if (stat(native.c_str(), &info) != 0) return ErrorOf(errno);
         if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) return FsError::NotAFile;
         // O_NONBLOCK: a FIFO without a reader fails at once instead of holding the open
         const int fd = open(native.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return FromErrno(errno);
+        if (fd < 0) return ErrorOf(errno);
         if (fstat(fd, &info) != 0 || (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode))) {
             close(fd);
             return FsError::NotAFile;  // something else took its place: replaced as a file
@@ -158,7 +137,7 @@ public:
         std::string native;
         if (!PathToBytes(path, native)) return FsError::NotFound;
         const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd < 0) return FromErrno(errno);
+        if (fd < 0) return ErrorOf(errno);
         file = fd;
         return FsError::None;
     }
@@ -180,7 +159,7 @@ public:
             const ssize_t n = write(static_cast<int>(file), bytes.data(), bytes.size());
             if (n < 0) {
                 if (errno == EINTR) continue;
-                return FromErrno(errno);
+                return ErrorOf(errno);
             }
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
@@ -211,9 +190,9 @@ public:
         if (!PathToBytes(path, native)) return FsError::NotFound;
         // O_NONBLOCK and O_NOCTTY: a FIFO or a terminal put in the file's place holds nothing up
         const int fd = open(native.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return FromErrno(errno);
+        if (fd < 0) return ErrorOf(errno);
         struct stat info {};
-        FsError result = fstat(fd, &info) != 0 ? FromErrno(errno) : FsError::None;
+        FsError result = fstat(fd, &info) != 0 ? ErrorOf(errno) : FsError::None;
         if (result == FsError::None && !S_ISREG(info.st_mode)) result = FsError::NotAFile;
         if (result == FsError::None) result = Result(ftruncate(fd, 0) == 0 && fsync(fd) == 0);
         close(fd);
@@ -225,7 +204,7 @@ public:
         const std::string native = FolderBytes(folder, ok);
         if (!ok) return FsError::NotFound;
         const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return FromErrno(errno);
+        if (fd < 0) return ErrorOf(errno);
         const FsError result = Result(fsync(fd) == 0);
         close(fd);
         return result;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/Utf.h"
+#include "platform/posix/SystemError.h"
 
 namespace platform {
 
@@ -15,7 +16,9 @@ PathKind KindOf(const std::u16string& path) {
     std::string native;
     if (!PathToBytes(path, native)) return PathKind::Missing;  // no file can have such a name
     struct stat info {};
-    if (stat(native.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+    if (stat(native.c_str(), &info) != 0) {
+        return ErrorOf(errno) == FsError::NotFound ? PathKind::Missing : PathKind::Unknown;
+    }
     return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::NotAFolder;
 }
 

@@ -10,7 +10,7 @@
 
 #include "platform/Files.h"
 #include "platform/win32/FileHandle.h"
-#include "platform/win32/PathLimits.h"
+#include "platform/win32/SystemError.h"
 
 namespace platform {
 
@@ -48,20 +48,7 @@ ReadStatus OpenForReading(const std::u16string& path, FileHandle& handle) {
     if (!handle.Valid()) {
         const DWORD error = GetLastError();
         if (IsFolder(path)) return ReadStatus::NotAFile;
-        switch (error) {
-            case ERROR_FILE_NOT_FOUND:
-            case ERROR_PATH_NOT_FOUND:
-            case ERROR_INVALID_NAME:
-            case ERROR_BAD_NETPATH: return PathTooLong(path) ? ReadStatus::NameTooLong : ReadStatus::NotFound;
-            case ERROR_FILENAME_EXCED_RANGE: return ReadStatus::NameTooLong;
-            case ERROR_CANT_RESOLVE_FILENAME: return ReadStatus::LinkLoop;
-            case ERROR_SHARING_VIOLATION:
-            case ERROR_LOCK_VIOLATION: return ReadStatus::InUse;
-            case ERROR_ACCESS_DENIED: return ReadStatus::NoAccess;
-            case ERROR_NOT_ENOUGH_MEMORY:
-            case ERROR_OUTOFMEMORY: return ReadStatus::OutOfMemory;
-            default: return ReadStatus::IoError;
-        }
+        return ReadFailure(ErrorOf(error, path), ReadStep::Open);
     }
     if (GetFileType(handle.Get()) != FILE_TYPE_DISK) return ReadStatus::NotAFile;  // a device or a pipe
     return ReadStatus::Ok;
@@ -74,7 +61,7 @@ ReadStatus ReadFileBytes(const std::u16string& path, Buffer& bytes) {
     if (const ReadStatus opened = OpenForReading(path, handle); opened != ReadStatus::Ok) return opened;
     try {
         if (ReadAll(handle.Get(), bytes)) return ReadStatus::Ok;
-        return GetLastError() == ERROR_LOCK_VIOLATION ? ReadStatus::InUse : ReadStatus::IoError;
+        return ReadFailure(ErrorOf(GetLastError()), ReadStep::Read);
     } catch (const std::bad_alloc&) {
         return ReadStatus::OutOfMemory;  // too large to hold
     }
@@ -108,7 +95,7 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kIoChunk));
     DWORD n = 0;
     if (!ReadFile(state_->file.Get(), out, want, &n, nullptr)) {
-        state_->status = GetLastError() == ERROR_LOCK_VIOLATION ? ReadStatus::InUse : ReadStatus::IoError;
+        state_->status = ReadFailure(ErrorOf(GetLastError()), ReadStep::Read);
         return false;
     }
     got = n;

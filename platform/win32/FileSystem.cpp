@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/PathLimits.h"
+#include "platform/win32/SystemError.h"
 
 namespace platform {
 
@@ -19,47 +19,11 @@ namespace {
 
 constexpr DWORD kIoChunk = 1u << 30;         // WriteFile takes a DWORD
 constexpr DWORD kLongestPath = 32768;        // in units, with the NUL
-constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack
 // what the new file takes of the old one's attributes; read-only makes the rename fail instead
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-FsError FromError(DWORD error) {
-    switch (error) {
-        case ERROR_SUCCESS: return FsError::None;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_NETPATH: return FsError::NotFound;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return FsError::Exists;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT: return FsError::NoAccess;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-        case kDiskQuotaExceeded: return FsError::NoSpace;
-        case ERROR_DIRECTORY: return FsError::NotAFile;
-        case ERROR_FILENAME_EXCED_RANGE:
-        case ERROR_BUFFER_OVERFLOW: return FsError::NameTooLong;
-        case ERROR_NOT_SUPPORTED: return FsError::NotSupported;
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return FsError::InUse;
-        case ERROR_CANT_RESOLVE_FILENAME: return FsError::LinkLoop;
-        case ERROR_NO_DATA:
-        case ERROR_BROKEN_PIPE:
-        case ERROR_PIPE_NOT_CONNECTED: return FsError::NoReader;
-        default: return FsError::Other;
-    }
-}
-
-FsError Result(BOOL ok) { return ok ? FsError::None : FromError(GetLastError()); }
-
-// What a failed call on path means; a path that is not found because it is longer than Windows
-// takes is NameTooLong (Wine says "not found" for such a name).
-FsError PathError(const std::u16string& path, DWORD error) {
-    const FsError result = FromError(error);
-    return result == FsError::NotFound && PathTooLong(path) ? FsError::NameTooLong : result;
-}
+FsError Result(BOOL ok) { return ok ? FsError::None : ErrorOf(GetLastError()); }
 
 // The stamp of a process's creation time, in steps of 10 ms; false when it cannot be asked.
 bool StampOf(HANDLE process, unsigned& stamp) {
@@ -99,7 +63,7 @@ public:
     // and the new file then has what its folder gives it.
     FsError PermissionsOf(const std::u16string& path, FilePermissions& permissions) override {
         const DWORD attributes = GetFileAttributesW(Wide(path));
-        if (attributes == INVALID_FILE_ATTRIBUTES) return PathError(path, GetLastError());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return ErrorOf(GetLastError(), path);
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FsError::NotAFile;
         permissions.attributes = attributes & kKeptAttributes;
         permissions.security.clear();
@@ -122,7 +86,7 @@ public:
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
-            if (error == ERROR_PIPE_BUSY || error == ERROR_NO_DATA) return FromError(error);  // a pipe, not ready
+            if (error == ERROR_PIPE_BUSY || error == ERROR_NO_DATA) return ErrorOf(error);  // a pipe, not ready
             return FsError::NotFound;  // no device or pipe: the replace finds out what is there
         }
         const DWORD type = GetFileType(handle);
@@ -139,7 +103,7 @@ public:
     FsError CreateExclusive(const std::u16string& path, unsigned, FileId& file) override {
         const HANDLE handle =
             CreateFileW(Wide(path), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return PathError(path, GetLastError());
+        if (handle == INVALID_HANDLE_VALUE) return ErrorOf(GetLastError(), path);
         file = reinterpret_cast<FileId>(handle);
         return FsError::None;
     }
@@ -161,7 +125,7 @@ public:
         while (!bytes.empty()) {
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kIoChunk));
             DWORD n = 0;
-            if (!WriteFile(Handle(file), bytes.data(), want, &n, nullptr)) return FromError(GetLastError());
+            if (!WriteFile(Handle(file), bytes.data(), want, &n, nullptr)) return ErrorOf(GetLastError());
             if (n == 0) return FsError::Other;
             bytes.remove_prefix(n);
         }
@@ -181,14 +145,14 @@ public:
         }
         if (MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return FsError::None;
         const DWORD error = GetLastError();
-        if (error != ERROR_ACCESS_DENIED) return FromError(error);
+        if (error != ERROR_ACCESS_DENIED) return ErrorOf(error);
         // refused: a target that another program holds open sharing it with none, or has locked,
         // is "in use"
         const HANDLE probe = CreateFileW(Wide(to), GENERIC_READ | DELETE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (probe == INVALID_HANDLE_VALUE) {
-            return GetLastError() == ERROR_SHARING_VIOLATION ? FsError::InUse : FsError::NoAccess;
+            return ErrorOf(GetLastError()) == FsError::InUse ? FsError::InUse : FsError::NoAccess;
         }
         OVERLAPPED whole{};
         const bool locked = !LockFileEx(probe, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
@@ -202,17 +166,17 @@ public:
 
     FsError Empty(const std::u16string& path) override {
         const DWORD attributes = GetFileAttributesW(Wide(path));
-        if (attributes == INVALID_FILE_ATTRIBUTES) return FromError(GetLastError());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return ErrorOf(GetLastError());
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FsError::NotAFile;
         const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
         if (readOnly && !SetFileAttributesW(Wide(path), attributes & ~FILE_ATTRIBUTE_READONLY)) {
-            return FromError(GetLastError());
+            return ErrorOf(GetLastError());
         }
         FsError result = FsError::None;
         const HANDLE handle = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            result = FromError(GetLastError());
+            result = ErrorOf(GetLastError());
         } else {
             if (GetFileType(handle) != FILE_TYPE_DISK) {
                 result = FsError::NotAFile;  // a device: nothing to cut

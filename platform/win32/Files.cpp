@@ -9,7 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/win32/FileHandle.h"
-#include "platform/win32/PathLimits.h"
+#include "platform/win32/SystemError.h"
 
 namespace platform {
 
@@ -17,9 +17,7 @@ PathKind KindOf(const std::u16string& path) {
     if (!ValidPath(path)) return PathKind::Missing;
     const DWORD attributes = GetFileAttributesW(Wide(path));
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        const bool missing = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !PathTooLong(path);
-        return missing ? PathKind::Missing : PathKind::Unknown;
+        return ErrorOf(GetLastError(), path) == FsError::NotFound ? PathKind::Missing : PathKind::Unknown;
     }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::NotAFolder;
 }

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace platform {
 
-inline bool PathTooLong(const std::u16string& path) {
+inline bool PathTooLong(std::u16string_view path) {
     constexpr std::size_t kLongestName = 255;
     constexpr std::size_t kLongestPath = 32767;
     if (path.size() > kLongestPath) return true;
