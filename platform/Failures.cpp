@@ -28,6 +28,7 @@ WriteStatus SaveFailure(FsError error, SaveStep step) {
         case FsError::LinkLoop: return WriteStatus::LinkLoop;
         case FsError::InUse: return WriteStatus::InUse;
         case FsError::NoReader: return WriteStatus::NoReader;
+        case FsError::OutOfMemory: return WriteStatus::OutOfMemory;  // the system's memory, at any step
         case FsError::NotFound:  // the folder is missing, or a file stands where a folder was meant
             if (step == SaveStep::Create) return WriteStatus::NoFolder;
             break;

@@ -117,6 +117,8 @@ const FaultCase kFaults[] = {
     {"a loop of links at the rename", Op::RenameOver, FsError::LinkLoop, WriteStatus::LinkLoop},
     {"full disk at the create", Op::CreateExclusive, FsError::NoSpace, WriteStatus::NoSpace},
     {"every temporary name taken", Op::CreateExclusive, FsError::Exists, WriteStatus::OpenFailed},
+    {"the system out of memory at the create", Op::CreateExclusive, FsError::OutOfMemory, WriteStatus::OutOfMemory},
+    {"the system out of memory at a write", Op::Write, FsError::OutOfMemory, WriteStatus::OutOfMemory},
     // these still replace the target
     {"three names taken", Op::CreateExclusive, FsError::Exists, WriteStatus::Ok, 0, 3},
     {"folder cannot be flushed", Op::FlushFolder, FsError::Other, WriteStatus::Ok},

@@ -95,7 +95,9 @@ bool FileReader::Read(char* out, std::size_t size, std::size_t& got) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kIoChunk));
     DWORD n = 0;
     if (!ReadFile(state_->file.Get(), out, want, &n, nullptr)) {
-        state_->status = ReadFailure(ErrorOf(GetLastError()), ReadStep::Read);
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE) return true;  // a pipe's writer has closed it: the end, not a failure
+        state_->status = ReadFailure(ErrorOf(error), ReadStep::Read);
         return false;
     }
     got = n;
