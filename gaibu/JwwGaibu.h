@@ -252,6 +252,11 @@ enum class TSaveStatus {
 const char* StatusText(TReadStatus status);
 const char* StatusText(TSaveStatus status);
 
+// Replaces the file at path with bytes whole, as SaveTempFile replaces the exchange file: a
+// temporary file beside it, flushed and renamed over it. Ok, or what failed (StatusText gives its
+// words); unlike SaveTempFile a failure leaves the file as it was. For a tool's other files.
+TSaveStatus SaveFileBytes(const std::u16string& path, std::string_view bytes);
+
 namespace detail {
 class Reader;  // OpenTempFile's steps (gaibu/Reader.cpp)
 }

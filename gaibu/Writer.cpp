@@ -90,6 +90,10 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     return false;
 }
 
+TSaveStatus SaveFileBytes(const std::u16string& path, std::string_view bytes) {
+    return SaveStatusOf(platform::ReplaceFileBytes(path, bytes));
+}
+
 // ---- attribute commands
 
 void TJGdata::S_Area() {

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "gaibu/Drawing.h"
-#include "platform/TextFile.h"
 #include "preview/BoundsCanvas.h"
 #include "preview/Painter.h"
 #include "preview/SvgCanvas.h"
+#include "util/MyFunc.h"
 
 namespace Preview {
 
@@ -22,7 +22,7 @@ std::string RenderSvg(std::span<const Layer> layers) {
     }
     std::string out;
     out.reserve(1024 + entities * 80);  // what an entity of a mixed drawing takes, with room
-    platform::AdviseLargeBlock(out.data(), out.capacity());  // fewer page faults as it fills
+    MyFunc::AdviseLargeBlock(out.data(), out.capacity());  // fewer page faults as it fills
     SvgCanvas svg(out, bounds.Bounds());
     Painter(svg).Draw(layers);
     svg.Finish();
@@ -35,7 +35,7 @@ std::string RenderSvg(const JwwGaibu::TJGdata& model) {
 }
 
 bool SaveSvg(const std::u16string& path, std::string_view svg) {
-    return platform::ReplaceFileBytes(path, svg) == platform::WriteStatus::Ok;
+    return JwwGaibu::SaveFileBytes(path, svg) == JwwGaibu::TSaveStatus::Ok;
 }
 
 RunPicture::RunPicture(const std::u16string& exchangeFile)
@@ -58,14 +58,14 @@ std::string RunPicture::Svg(const JwwGaibu::TJGdata* commands) const {
 const char* RunPicture::Save(const std::u16string& svgPath, bool commandsWritten) const {
     std::string svg;
     if (const char* why = Render(commandsWritten, svg)) return why;
-    const platform::WriteStatus written = platform::ReplaceFileBytes(svgPath, svg);
-    return written == platform::WriteStatus::Ok ? nullptr : platform::Reason(written);
+    const JwwGaibu::TSaveStatus written = JwwGaibu::SaveFileBytes(svgPath, svg);
+    return written == JwwGaibu::TSaveStatus::Ok ? nullptr : JwwGaibu::StatusText(written);
 }
 
 const char* RunPicture::Render(bool commandsWritten, std::string& svg) const {
     svg.clear();
-    const char* const kNoMemory = platform::Reason(platform::WriteStatus::OutOfMemory);
     using JwwGaibu::TReadStatus;
+    const char* const kNoMemory = JwwGaibu::StatusText(TReadStatus::OutOfMemory);
     const TReadStatus selection = selection_->LastReadStatus();
     if (selection == TReadStatus::OutOfMemory) return kNoMemory;
     if (selection != TReadStatus::Ok && selection != TReadStatus::NotFound) {  // missing: nothing was selected

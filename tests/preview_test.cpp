@@ -16,12 +16,12 @@
 #include "AllocationLimit.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
+#include "app/VelkaSvg.h"
 #include "fuzz/SvgWellFormed.h"
 #include "gaibu/JwwGaibu.h"
 #include "gaibu/PenColours.h"
 #include "platform/Utf.h"
 #include "preview/Preview.h"
-#include "preview/VelkaSvg.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;

@@ -332,6 +332,48 @@ TEST_F(OutputFile, EmptiesTheFileWhereAFailedSaveCannotDeleteIt) {
     }
 }
 
+// Any other file of a tool: its bytes as given, and a failure keeps the old file, never deleted.
+struct OtherFileCase {
+    const char* name;
+    Op failing;              // Op::None: the save succeeds
+    platform::FsError error;
+    TSaveStatus status;
+    const char* words;       // StatusText(status)
+};
+
+const OtherFileCase kOtherFiles[] = {
+    {"replaced", Op::None, FsError::None, TSaveStatus::Ok, "written"},
+    {"full disk at the write", Op::Write, FsError::NoSpace, TSaveStatus::NoSpace, "no space left on the disk"},
+    {"rename refused", Op::RenameOver, FsError::NoAccess, TSaveStatus::NoAccess, "permission denied"},
+    {"flush error", Op::Flush, FsError::Other, TSaveStatus::IoError, "input/output error"},
+    {"folder gone", Op::CreateExclusive, FsError::NotFound, TSaveStatus::NoFolder, "no such folder"},
+};
+
+TEST_F(OutputFile, SaveFileBytesReplacesAFileWholeOrKeepsItsOldContent) {
+    const std::u16string target = dir.File(u"picture.svg");
+    const std::string bytes("<svg>\n\0\xFF</svg>", 14);  // as given: no mark, no CR LF, no encoding
+    for (const OtherFileCase& c : kOtherFiles) {
+        WriteBytes(target, "the old picture\r\n");
+        testing_support::FaultyFileSystem fs;
+        fs.unnamed = false;  // the named temporary, as off Linux
+        fs.failing = c.failing;
+        fs.error = c.error;
+        {
+            testing_support::UsingFileSystem using_(fs);
+            EXPECT_EQ(SaveFileBytes(target, bytes), c.status) << c.name;
+        }
+        EXPECT_STREQ(StatusText(c.status), c.words) << c.name;
+        EXPECT_EQ(ReadBytes(target), c.status == TSaveStatus::Ok ? bytes : "the old picture\r\n") << c.name;
+        EXPECT_EQ(FolderContents(dir.Path()), std::set<std::string>{"picture.svg"}) << c.name;  // nothing beside
+    }
+    EXPECT_EQ(SaveFileBytes(dir.File(u"missing/picture.svg"), bytes), TSaveStatus::NoFolder);
+    fs::create_directory(dir.Native(u"folder"));
+    EXPECT_EQ(SaveFileBytes(dir.File(u"folder"), bytes), TSaveStatus::NotAFile);
+    EXPECT_TRUE(fs::is_directory(dir.Native(u"folder")));
+    EXPECT_EQ(SaveFileBytes(target, ""), TSaveStatus::Ok);
+    EXPECT_EQ(ReadBytes(target), "");
+}
+
 #ifdef _WIN32
 TEST_F(OutputFile, EmptiesAReadOnlyFileThatAFailedSaveCannotReplace) {
     // Windows replaces no read-only file and deletes none: the file is emptied and stays read-only

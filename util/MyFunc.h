@@ -1,4 +1,4 @@
-// MyFunc: number text conversion, plane geometry, string, file and key helpers.
+// MyFunc: number text conversion, plane geometry, string, file, key and memory helpers.
 #pragma once
 
 #include <cstddef>
@@ -79,5 +79,10 @@ bool FileExist(const std::u16string& name);        // a file, not a folder
 bool FileDel(const std::u16string& name);          // true when the file was deleted
 bool EscPressed();                                  // the Escape key is down now
 int MakeRGB(int r, int g, int b);                  // r + 256 g + 65536 b, no masking
+
+// ---- memory
+// Tells the system that a large block about to be filled may take large pages, so that filling it
+// costs fewer page faults (Linux's transparent huge pages); a hint only, elsewhere it does nothing.
+void AdviseLargeBlock(void* data, std::size_t bytes);
 
 }  // namespace MyFunc

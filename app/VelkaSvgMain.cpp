@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/VelkaSvg.h"
 #include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/Utf.h"
-#include "preview/VelkaSvg.h"
 
 #if defined(_WIN32)
 // Windows hands over the arguments in UTF-16 (linked with -municode).

@@ -1,6 +1,6 @@
 // velka-svg: the picture of what the host will draw from an exchange file, or from a tool's
 // commands over the host's file.
-#include "preview/VelkaSvg.h"
+#include "app/VelkaSvg.h"
 
 #include <array>
 #include <cstdio>
