@@ -46,7 +46,8 @@ cmake --install build/native --prefix "$work/native" --component library >/dev/n
 [ -f "$work/native/include/gaibu/JwwGaibu.h" ] && [ -f "$work/native/include/util/MyFunc.h" ] ||
   fail "the public headers were not installed"
 extra=$(cd "$work/native/include" && find . -type f | grep -v -e '^./gaibu/JwwGaibu.h$' -e '^./util/MyFunc.h$' \
-        -e '^./util/Extended.h$' -e '^./preview/Preview.h$' || true)
+        -e '^./util/Extended.h$' -e '^./preview/Preview.h$' -e '^./gaibu/EntityKinds.h$' -e '^./gaibu/Drawing.h$' \
+        -e '^./gaibu/PenColours.h$' || true)
 [ -z "$extra" ] || fail "headers beyond the public ones were installed: $extra"
 cmake -S examples/first-tool -B "$work/native-tool" -DCMAKE_PREFIX_PATH="$work/native" \
   -DCMAKE_CXX_STANDARD=17 -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -68,7 +69,7 @@ snippet() {
 }
 # every block the test takes is there (a block missing inside $(...) would run as nothing)
 for name in install find-package build-tool install-win64 build-tool-win64 add-subdirectory fetch-content \
-            includes first-tool run-picture adders entall entall-declaration; do
+            includes first-tool run-picture adders entall entall-declaration used-entries visitor; do
   snippet $name "$guide" >/dev/null
 done
 for name in writes written; do snippet $name "$root/docs/format.md" >/dev/null; done
@@ -136,12 +137,18 @@ snippet find-package $guide >"$work/guide-fragments/CMakeLists.txt"
   echo '#include "gaibu/JwwGaibu.h"'
   echo 'static void adders(JwwGaibu::TJGdata& jg) {'; snippet adders $guide; echo '}'
   echo 'static void entall(JwwGaibu::TJGdata& jg) {'; snippet entall $guide; echo '}'
+  echo 'static double used(const JwwGaibu::TJGdata& jg) { double total = 0;'; snippet used-entries $guide
+  echo 'return total; }'
+  snippet visitor $guide
   cat <<'CPP'
 int main() {
     JwwGaibu::TJGdata jg;
     jg.S_Init();
     adders(jg);
     if (jg.EntLineN != 2 || jg.EntLine[0].att.Col != 3 || jg.EntLine[1].att.Lay != 5) return 1;
+    // the view and the visitor see the two lines the adders added, and nothing beyond them
+    const double span = (jg.EntLine[0].x2 - jg.EntLine[0].x1) + (jg.EntLine[1].x2 - jg.EntLine[1].x1);
+    if (used(jg) != span || LinesOf(jg) != 2) return 3;
     entall(jg);
     // the second call puts everything on layer 3 in pen colour 5
     bool layer3 = false, colour5 = false;
