@@ -97,7 +97,6 @@ if [[ ! -f "$tarball" ]]; then
 fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/velka-fresh.XXXXXX")
-chmod 755 "$root"
 mounted=()
 cleanup() {
   local status=$? i
@@ -117,6 +116,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 echo "== unpacking $tarball into $root"
 tar -C "$root" -xzf "$tarball"
+chmod 755 "$root"  # apt's own user reads its lists there
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")
