@@ -18,6 +18,9 @@ case "$only" in
   ""|reader|pipeline|settings|numbers|extended) ;;
   *) echo "usage: scripts/fuzz.sh [seconds] [reader|pipeline|settings|numbers|extended]" >&2; exit 64 ;;
 esac
+source scripts/needs.sh
+needs cmake make clang clang++
+needs_package libclang-rt-14-dev
 jobs=$(nproc 2>/dev/null || echo 2)
 (( jobs > 8 )) && jobs=8  # a shared machine
 cmake --preset fuzz >/dev/null

@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program=$(realpath "$1")
+source scripts/needs.sh
+[ -f "$program" ] || { echo "scripts/kill-test.sh: no program $1: build its preset first" >&2; exit 1; }
+case "$program" in *.exe) needs wine wineserver ;; esac
 kills=${2:-80}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -20,6 +20,13 @@ cd "$(dirname "$0")/.."
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 native=${1:-build/native}
 mingw=${2:-}
+source scripts/needs.sh
+needs rsvg-convert xmllint convert
+needs_locale ja_JP.UTF-8
+for program in "$native/hdim" "$native/velka-svg" ${mingw:+"$mingw/hdim.exe" "$mingw/velka-svg.exe"}; do
+  [ -f "$program" ] || { echo "scripts/preview-test.sh: no program $program: build its preset first" >&2; exit 1; }
+done
+[ -z "$mingw" ] || needs wine wineserver
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
