@@ -9,6 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/needs.sh
+needs cmake make g++ iconv x86_64-w64-mingw32-g++-posix wine wineserver aarch64-linux-gnu-g++ qemu-aarch64
+needs_package libc6:arm64 libstdc++6:arm64
+needs_built native portable mingw msvc-path aarch64
 jobs=$(nproc 2>/dev/null || echo 2)
 work=$(mktemp -d "${TMPDIR:-/tmp}/velka-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
