@@ -4,7 +4,7 @@
 set -euo pipefail
 
 want=${1:-all}
-native_pkgs=(cmake make g++ libgtest-dev googletest)
+native_pkgs=(git cmake make g++ libgtest-dev googletest)
 all_pkgs=("${native_pkgs[@]}" g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev
           xvfb openbox xdotool x11-utils fonts-ipafont-gothic locales imagemagick procps
           librsvg2-bin libxml2-utils unzip strace
