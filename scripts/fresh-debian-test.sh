@@ -140,7 +140,7 @@ inside() {
 echo "== adding git to the root"
 inside 'export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq && apt-get install -y -qq git >/dev/null'
-inside "git clone -q /tmp/velka.bundle /root/velka && cd /root/velka && git -c advice.detachedHead=false checkout -q --detach $commit"
+inside "git -c advice.detachedHead=false clone -q /tmp/velka.bundle /root/velka && cd /root/velka && git -c advice.detachedHead=false checkout -q --detach $commit"
 
 if [[ ${#command[@]} -eq 0 ]]; then
   script='bash scripts/run-example.sh && bash scripts/test.sh'
