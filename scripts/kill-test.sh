@@ -8,9 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-program=$(realpath "$1")
 source scripts/needs.sh
-[ -f "$program" ] || { echo "scripts/kill-test.sh: no program $1: build its preset first" >&2; exit 1; }
+[ -f "${1:-}" ] || { echo "scripts/kill-test.sh: no program ${1:-(none given)}: build its preset first" >&2; exit 1; }
+program=$(realpath "$1")
 case "$program" in *.exe) needs wine wineserver ;; esac
 kills=${2:-80}
 work=$(mktemp -d)
