@@ -9,7 +9,7 @@ native=$1
 windows=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/needs.sh"
-needs od iconv
+needs iconv
 needs_locale ja_JP.UTF-8
 for program in "$native" "$windows"; do
   [ -f "$program" ] || { echo "scripts/compare-platforms.sh: no program $program: build its preset first" >&2; exit 1; }
