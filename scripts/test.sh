@@ -4,7 +4,7 @@
 # Installs what it needs first. Exits non-zero when anything fails.
 # Usage: scripts/test.sh [quick]
 #   quick: the layout check and the native and sanitizer suites only, the tier to run while working
-#   (about a minute and a half once built); CI runs the whole.
+#   (half a minute once built); CI runs the whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
