@@ -99,7 +99,11 @@ fi
 root=$(mktemp -d "${TMPDIR:-/tmp}/velka-fresh.XXXXXX")
 mounted=()
 cleanup() {
-  local status=$? i
+  local status=$? i p
+  # Whatever the run left going in the root (a display, a Wine server) ends with it.
+  for p in /proc/[0-9]*; do
+    [[ "$(readlink "$p/root" 2>/dev/null)" == "$root" ]] && kill "${p#/proc/}" 2>/dev/null || true
+  done
   for (( i = ${#mounted[@]} - 1; i >= 0; i-- )); do
     umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" 2>/dev/null || true
   done
@@ -119,10 +123,13 @@ tar -C "$root" -xzf "$tarball"
 chmod 755 "$root"  # apt's own user reads its lists there
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
-mount -t proc proc "$root/proc" && mounted+=("$root/proc")
-mount --rbind /sys "$root/sys" && mounted+=("$root/sys")
+mount -t proc proc "$root/proc"
+mounted+=("$root/proc")
+mount --rbind /sys "$root/sys"
+mounted+=("$root/sys")
 mount --make-rslave "$root/sys"
-mount --rbind /dev "$root/dev" && mounted+=("$root/dev")
+mount --rbind /dev "$root/dev"
+mounted+=("$root/dev")
 mount --make-rslave "$root/dev"
 
 # The current commit, cloned by the root's own git from a bundle of it.
