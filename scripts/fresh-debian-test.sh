@@ -101,9 +101,12 @@ mounted=()
 cleanup() {
   local status=$? i p
   # Whatever the run left going in the root (a display, a Wine server) ends with it.
+  local left=0
   for p in /proc/[0-9]*; do
-    [[ "$(readlink "$p/root" 2>/dev/null)" == "$root" ]] && kill "${p#/proc/}" 2>/dev/null || true
+    [[ "$(readlink "$p/root" 2>/dev/null)" == "$root" ]] || continue
+    kill "${p#/proc/}" 2>/dev/null && left=1
   done
+  [[ $left -eq 0 ]] || sleep 2
   for (( i = ${#mounted[@]} - 1; i >= 0; i-- )); do
     umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" 2>/dev/null || true
   done
