@@ -87,7 +87,9 @@ if [[ ! -f "$tarball" ]]; then
   # The suites a fresh installation lists: the release, its updates and its security fixes.
   {
     printf 'Types: deb\nURIs: %s\nSuites: %s %s-updates\nComponents: main\n' "$mirror" "$release" "$release"
-    [[ -n "$security" ]] && printf '\nTypes: deb\nURIs: %s\nSuites: %s-security\nComponents: main\n' "$security" "$release"
+    if [[ -n "$security" ]]; then
+      printf '\nTypes: deb\nURIs: %s\nSuites: %s-security\nComponents: main\n' "$security" "$release"
+    fi
   } >"$build/etc/apt/sources.list.d/debian.sources"
   rm -f "$build/etc/apt/sources.list"
   rm -rf "$build/var/cache/apt/archives/"*.deb "$build/var/lib/apt/lists/"*_*
@@ -158,5 +160,10 @@ else
   script=$(printf '%q ' "${command[@]}")
 fi
 echo "== in the root, in a clone of $commit: $script"
-inside "cd /root/velka && $script"
+status=0
+inside "cd /root/velka && $script" || status=$?
+if [[ $status -ne 0 ]]; then
+  echo "$me: FAILED in a fresh $release root (exit status $status): $script" >&2
+  exit "$status"
+fi
 echo "== passed in a fresh $release root: $script"
