@@ -14,14 +14,14 @@ hdim=${VELKA_GUI_HDIM:-$root/build/mingw/hdim.exe}
 fixtures=$root/tests/gui
 artefacts=${VELKA_GUI_ARTEFACTS:-$root/build/gui-test}
 
-for f in "$exe" "$hdim"; do
-  [ -f "$f" ] || { echo "gui-test: $f is missing: build the mingw preset first" >&2; exit 2; }
-done
 source scripts/needs.sh
 needs Xvfb openbox xdotool xwininfo xprop import convert wine wineserver winepath iconv \
   x86_64-w64-mingw32-windres
 needs_package fonts-ipafont-gothic
 needs_locale ja_JP.UTF-8
+for f in "$exe" "$hdim"; do
+  [ -f "$f" ] || { echo "gui-test: $f is missing: build the mingw preset first" >&2; exit 2; }
+done
 
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8  # a Japanese user: the ANSI code page is 932
 unset LANGUAGE
