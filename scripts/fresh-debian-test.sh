@@ -8,6 +8,8 @@
 #   COMMAND runs in the clone instead of the two commands, e.g. -- bash scripts/test.sh quick
 # The root is unpacked into a temporary folder, removed at the end unless KEEP_ROOT=1.
 set -euo pipefail
+# The whole script is read before it runs, so that a change to it during a run cannot touch it.
+{
 cd "$(dirname "$0")/.."
 me=scripts/fresh-debian-test.sh
 
@@ -167,3 +169,5 @@ if [[ $status -ne 0 ]]; then
   exit "$status"
 fi
 echo "== passed in a fresh $release root: $script"
+exit 0
+}
