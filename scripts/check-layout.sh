@@ -6,6 +6,8 @@
 # only in letter case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/needs.sh
+needs git
 
 status=0
 # forbid DIR PATTERN WHAT: no file under DIR includes a header matching PATTERN

@@ -8,6 +8,19 @@ set -euo pipefail
 native=$1
 windows=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/needs.sh"
+needs iconv
+needs_locale ja_JP.UTF-8
+for program in "$native" "$windows"; do
+  [ -f "$program" ] || { echo "scripts/compare-platforms.sh: no program $program: build its preset first" >&2; exit 1; }
+  case "$program" in
+    *.exe) needs wine wineboot wineserver ;;
+    *) if [ "$(od -An -tx1 -j18 -N2 "$program" | tr -d ' \n')" = b700 ] && [ "$(uname -m)" != aarch64 ]; then
+         needs qemu-aarch64
+         [ -n "${VELKA_TARGET_ROOT:-}" ] || needs_package libc6:arm64 libstdc++6:arm64
+       fi ;;
+  esac
+done
 source "$here/wine-env.sh"
 # The same regional settings on both sides: a Japanese user (full stop, comma grouping, code page 932).
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8

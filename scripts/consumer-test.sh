@@ -13,6 +13,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/needs.sh
+needs cmake make g++ git iconv xmllint x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine wineserver \
+  aarch64-linux-gnu-g++ qemu-aarch64
+needs_package libc6:arm64 libstdc++6:arm64
+needs_built native portable mingw msvc-path aarch64
 jobs=${VELKA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}  # the guide's cmake --build
 work=$(mktemp -d "${TMPDIR:-/tmp}/velka-consumer.XXXXXX")

@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/native}
-command -v strace >/dev/null || { echo "flush-test: strace is missing (bash scripts/setup.sh all)" >&2; exit 1; }
+source scripts/needs.sh
+needs strace
 for exe in "$build/hdim" "$build/tests/save_probe"; do
   [ -x "$exe" ] || { echo "flush-test: $exe is missing: build the native preset first" >&2; exit 1; }
 done

@@ -18,12 +18,13 @@ probe_exe=${VELKA_GUI_PROBE:-$root/build/mingw/tests/gui/window_probe.exe}
 fixtures=$root/tests/gui
 artefacts=${VELKA_GUI_ARTEFACTS:-$root/build/gui-test}
 
+source scripts/needs.sh
+needs Xvfb openbox xdotool xwininfo xprop import convert wine wineserver winepath iconv \
+  x86_64-w64-mingw32-windres
+needs_package fonts-ipafont-gothic
+needs_locale ja_JP.UTF-8
 for f in "$exe" "$hdim" "$probe_exe"; do
   [ -f "$f" ] || { echo "gui-test: $f is missing: build the mingw preset first" >&2; exit 2; }
-done
-for t in Xvfb openbox xdotool xwininfo xprop import convert wine wineserver winepath iconv \
-    x86_64-w64-mingw32-windres; do
-  command -v "$t" >/dev/null || { echo "gui-test: $t is missing: run scripts/setup.sh all" >&2; exit 2; }
 done
 
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8  # a Japanese user: the ANSI code page is 932

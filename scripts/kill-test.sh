@@ -8,7 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/needs.sh
+[ -f "${1:-}" ] || { echo "scripts/kill-test.sh: no program ${1:-(none given)}: build its preset first" >&2; exit 1; }
 program=$(realpath "$1")
+case "$program" in *.exe) needs wine wineserver ;; esac
 kills=${2:-80}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

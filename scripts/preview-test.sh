@@ -15,11 +15,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/needs.sh
+needs rsvg-convert xmllint convert
+needs_locale ja_JP.UTF-8
 # A Japanese user's settings on both sides, as scripts/compare-platforms.sh has them: code page 932
 # for files without a mark (Wine takes it from the locale), a full stop and comma grouping.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 native=${1:-build/native}
 mingw=${2:-}
+for program in "$native/hdim" "$native/velka-svg" ${mingw:+"$mingw/hdim.exe" "$mingw/velka-svg.exe"}; do
+  [ -f "$program" ] || { echo "scripts/preview-test.sh: no program $program: build its preset first" >&2; exit 1; }
+done
+[ -z "$mingw" ] || needs wine wineserver
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -6,6 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/needs.sh
+needs cmake unzip wine wineserver winepath x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump
+needs Xvfb openbox xdotool xwininfo xprop import convert  # the real-window case at its end
+needs_locale ja_JP.UTF-8
+needs_built native mingw
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8  # a Japanese user: code page 932, '.' and ','
 unset LANGUAGE
 source scripts/wine-env.sh

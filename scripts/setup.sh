@@ -4,10 +4,12 @@
 set -euo pipefail
 
 want=${1:-all}
-native_pkgs=(cmake make g++ libgtest-dev googletest)
+native_pkgs=(git cmake make g++ libgtest-dev googletest)
 all_pkgs=("${native_pkgs[@]}" g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev
           xvfb openbox xdotool x11-utils fonts-ipafont-gothic locales imagemagick procps
-          librsvg2-bin libxml2-utils strace git  # git: the consumer test's FetchContent from a clone
+          librsvg2-bin libxml2-utils unzip strace
+          # scripts/fresh-debian-test.sh builds its root with it; scripts/make-icon.py runs on python3
+          debootstrap python3
           # the AArch64 cross build, run under qemu-user on Debian's own arm64 libraries
           g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64)
 if [ "$want" = native ]; then pkgs=("${native_pkgs[@]}"); else pkgs=("${all_pkgs[@]}"); fi

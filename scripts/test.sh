@@ -2,10 +2,19 @@
 # Runs every test: native, sanitizers, the Windows build under Wine, the MSVC paths, AArch64 under
 # qemu-user, the dialog in a real window, fuzzing for a bounded time.
 # Installs what it needs first. Exits non-zero when anything fails.
+# Usage: scripts/test.sh [quick]
+#   quick: the layout check and the native and sanitizer suites only, the tier to run while working
+#   (half a minute once built); CI runs the whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh all
+tier=${1:-full}
+case "$tier" in
+  full|quick) ;;
+  *) echo "usage: scripts/test.sh [quick]" >&2; exit 64 ;;
+esac
+
+if [ "$tier" = quick ]; then bash scripts/setup.sh native; else bash scripts/setup.sh all; fi
 # One locale for every run: UTF-8, which Wine needs to map file names such as 図面.txt to the disk.
 # The steps that need a Japanese user's settings set their own.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -23,6 +32,11 @@ for preset in native asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+if [ "$tier" = quick ]; then
+  step "the quick tier passed (the layout, native and sanitizer suites); bash scripts/test.sh runs everything"
+  exit 0
+fi
 
 step "real saves seen at the system calls: each file flushed before its rename, its folder after"
 bash scripts/flush-test.sh build/native
@@ -80,14 +94,11 @@ bash scripts/consumer-test.sh
 step "the Windows release zip, unpacked and run"
 bash scripts/release-test.sh
 
-step "fuzz: the reader, the whole pipeline and the settings file, each for a bounded time"
-bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
-
-step "fuzz: the fast number conversions against the reference ones for a bounded time"
-bash scripts/fuzz.sh "${FUZZ_NUMBERS_SECONDS:-20}" numbers
-
-step "fuzz: the portable extended type against the x87 hardware for a bounded time"
-bash scripts/fuzz.sh "${FUZZ_EXTENDED_SECONDS:-20}" extended
+step "fuzz, side by side for a bounded time: the reader, the whole pipeline, the settings file, the fast number conversions against the reference ones, the portable extended type against the x87 hardware"
+fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_others=$(( fuzz_seconds / 2 > 0 ? fuzz_seconds / 2 : 1 ))
+bash scripts/fuzz.sh "$fuzz_seconds" reader pipeline="$fuzz_others" settings="$fuzz_others" \
+  numbers="${FUZZ_NUMBERS_SECONDS:-20}" extended="${FUZZ_EXTENDED_SECONDS:-20}"
 
 step "the fast number conversions against the reference ones: 30 million values"
 build/native/bench/numbers_compare 30

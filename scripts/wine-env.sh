@@ -1,4 +1,6 @@
 # Sourced by the scripts: a Wine prefix of the project's own, created once.
+source "$(dirname "${BASH_SOURCE[0]}")/needs.sh"
+needs wine wineboot wineserver
 export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velka-wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"  # no Mono or Gecko prompts
