@@ -143,19 +143,28 @@ double ReadNumber(const Unit* p, const Unit* const end) {
     }
 
     if constexpr (kPadded && std::endian::native == std::endian::little) {
-        // the common shape of drawing numbers, up to eight digits, maybe a point and up to eight
-        // more, then the end, from two words; any other shape takes the loop below
+        // the common shape of drawing numbers, up to eight digits, maybe a point and up to sixteen
+        // more (nineteen in all, so that the loop would take every one), then the end, from up to
+        // three words; any other shape takes the loop below
         std::uint64_t whole = 0, part = 0;
         const std::size_t n1 = DigitRun(p, end, whole);
         const char* q = p + n1;
         std::size_t n2 = 0;
+        std::uint64_t fraction = 0;
         if (q < end && *q == '.') {
             ++q;
             n2 = DigitRun(q, end, part);
             q += n2;
+            fraction = DigitsValue(part, n2);
+            if (n2 == 8 && q < end) {  // more decimals, as a value divided by seven has
+                const std::size_t n3 = DigitRun(q, end, part);
+                q += n3;
+                n2 += n3;
+                fraction = fraction * kPow10[n3] + DigitsValue(part, n3);
+            }
         }
-        if (q == end && n1 + n2 > 0 && n1 < 9 && n2 < 9) {
-            const std::uint64_t mant = DigitsValue(whole, n1) * kPow10[n2] + DigitsValue(part, n2);
+        if (q == end && n1 + n2 > 0 && n1 < 9 && n1 + n2 < 20) {
+            const std::uint64_t mant = DigitsValue(whole, n1) * kPow10[n2] + fraction;
             return Signed(ExactValue(mant, -static_cast<int>(n2)), negative);
         }
     }
