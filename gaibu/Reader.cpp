@@ -276,10 +276,11 @@ void Reader::ReadAsciiLine(std::string_view line) {
         const ShortLine block(line);
         if (FourTokensShort(block, starts, ends) == 4 && numberStart(line[starts[0]])) {
             bytesRead += n + 2;  // CR LF, as the host writes
-            const auto number = [&](int k) {
-                return MyFunc::detail::StrToDAsciiPadded(std::string_view(block.bytes + starts[k], ends[k] - starts[k]));
-            };
-            FillBareLine(number(0), number(1), number(2), number(3));
+            const auto token = [&](int k) { return std::string_view(block.bytes + starts[k], ends[k] - starts[k]); };
+            const std::string_view texts[4] = {token(0), token(1), token(2), token(3)};
+            double v[4];
+            MyFunc::detail::StrToDAsciiPadded4(texts, v);
+            FillBareLine(v[0], v[1], v[2], v[3]);
             return;
         }
     }

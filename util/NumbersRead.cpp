@@ -132,20 +132,19 @@ inline std::uint64_t DigitsValue(std::uint64_t word, std::size_t n) {
     return n == 0 ? 0 : DigitsValue(n == 8 ? word : word << (64 - 8 * n));
 }
 
-// kPadded: eight bytes may be read from any unit before end.
-template <bool kPadded = false, class Unit>
-double ReadNumber(const Unit* p, const Unit* const end) {
-    while (p < end && *p == u' ') ++p;
-    bool negative = false;
-    if (p < end) {  // a sign, without a branch on which: both come as often
-        negative = *p == u'-';
-        p += negative | (*p == u'+');
-    }
-
-    if constexpr (kPadded && std::endian::native == std::endian::little) {
-        // the common shape of drawing numbers, up to eight digits, maybe a point and up to sixteen
-        // more (nineteen in all, so that the loop would take every one), then the end, from up to
-        // three words; any other shape takes the loop below
+// The common shape of drawing numbers from p to end, where eight bytes may be read from any byte
+// before end: a sign or none, up to eight digits, maybe a point and up to sixteen more (nineteen in
+// all, so that ReadNumber's loop would take every one), then the end, from up to three words. True
+// with the number in r; false for any other shape, which ReadNumber reads.
+[[gnu::always_inline]] inline bool CommonShape(const char* p, const char* const end, double& r) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        bool negative = false;
+        if (p < end) {  // a sign, without a branch on which: both come as often
+            negative = *p == '-';
+            p += negative | (*p == '+');
+        }
         std::uint64_t whole = 0, part = 0;
         const std::size_t n1 = DigitRun(p, end, whole);
         const char* q = p + n1;
@@ -163,10 +162,25 @@ double ReadNumber(const Unit* p, const Unit* const end) {
                 fraction = fraction * kPow10[n3] + DigitsValue(part, n3);
             }
         }
-        if (q == end && n1 + n2 > 0 && n1 < 9 && n1 + n2 < 20) {
-            const std::uint64_t mant = DigitsValue(whole, n1) * kPow10[n2] + fraction;
-            return Signed(ExactValue(mant, -static_cast<int>(n2)), negative);
-        }
+        if (q != end || n1 + n2 == 0 || n1 > 8 || n1 + n2 > 19) return false;
+        const std::uint64_t mant = DigitsValue(whole, n1) * kPow10[n2] + fraction;
+        r = Signed(ExactValue(mant, -static_cast<int>(n2)), negative);
+        return true;
+    }
+}
+
+// kPadded: eight bytes may be read from any unit before end.
+template <bool kPadded = false, class Unit>
+double ReadNumber(const Unit* p, const Unit* const end) {
+    if constexpr (kPadded) {
+        double r;
+        if (CommonShape(p, end, r)) return r;
+    }
+    while (p < end && *p == u' ') ++p;
+    bool negative = false;
+    if (p < end) {  // a sign, without a branch on which: both come as often
+        negative = *p == u'-';
+        p += negative | (*p == u'+');
     }
 
     // One pass over the digits and the point. Digits go into a 64-bit integer while it stays
@@ -255,5 +269,13 @@ double StrToD(std::u16string_view s) { return ReadNumber(s.data(), s.data() + s.
 double detail::StrToDAscii(std::string_view s) { return ReadNumber(s.data(), s.data() + s.size()); }
 
 double detail::StrToDAsciiPadded(std::string_view s) { return ReadNumber<true>(s.data(), s.data() + s.size()); }
+
+void detail::StrToDAsciiPadded4(const std::string_view (&s)[4], double (&out)[4]) {
+    for (int k = 0; k < 4; ++k) {
+        const char* const b = s[k].data();
+        const char* const e = b + s[k].size();
+        if (!CommonShape(b, e, out[k])) out[k] = ReadNumber<true>(b, e);
+    }
+}
 
 }  // namespace MyFunc
