@@ -115,11 +115,11 @@ void CheckRead(std::u16string_view text) {
     // and its form for the four numbers of a line
     const std::string_view texts[4] = {"1", std::string_view(padded.data(), bytes.size()), "-2.5", "3"};
     double four[4];
-    MyFunc::detail::StrToDAsciiPadded4(texts, four);
+    MyFunc::detail::StrToDAsciiPadded(texts, 4, four);
     if (std::bit_cast<std::uint64_t>(four[1]) != std::bit_cast<std::uint64_t>(reference)) {
         std::string detail = "text ";
         detail.append(bytes).append(" four at once ").append(Hex(four[1])).append(" reference ").append(Hex(reference));
-        Mismatch("StrToDAsciiPadded4", detail);
+        Mismatch("StrToDAsciiPadded of four", detail);
     }
 }
 

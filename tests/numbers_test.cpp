@@ -38,7 +38,7 @@ double ReadAsciiBothWays(std::string_view bytes) {
     const double one = MyFunc::detail::StrToDAsciiPadded(past);
     const std::string_view four[4] = {past, "-1.25", past, "7"};
     double values[4];
-    MyFunc::detail::StrToDAsciiPadded4(four, values);
+    MyFunc::detail::StrToDAsciiPadded(four, 4, values);
     const auto same = [plain](double v) { return std::bit_cast<std::uint64_t>(plain) == std::bit_cast<std::uint64_t>(v); };
     return same(one) && same(values[0]) && same(values[2]) && values[1] == -1.25 && values[3] == 7.0
                ? plain

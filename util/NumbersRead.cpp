@@ -270,10 +270,10 @@ double detail::StrToDAscii(std::string_view s) { return ReadNumber(s.data(), s.d
 
 double detail::StrToDAsciiPadded(std::string_view s) { return ReadNumber<true>(s.data(), s.data() + s.size()); }
 
-void detail::StrToDAsciiPadded4(const std::string_view (&s)[4], double (&out)[4]) {
-    for (int k = 0; k < 4; ++k) {
-        const char* const b = s[k].data();
-        const char* const e = b + s[k].size();
+void detail::StrToDAsciiPadded(const std::string_view* texts, std::size_t count, double* out) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const char* const b = texts[k].data();
+        const char* const e = b + texts[k].size();
         if (!CommonShape(b, e, out[k])) out[k] = ReadNumber<true>(b, e);
     }
 }

@@ -36,8 +36,8 @@ void CheckRead(std::u16string_view text) {
     if (std::bit_cast<std::uint64_t>(past) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAsciiPadded");
     const std::string_view texts[4] = {"1", "2", "3", std::string_view(padded.data(), bytes.size())};
     double four[4];
-    MyFunc::detail::StrToDAsciiPadded4(texts, four);
-    if (std::bit_cast<std::uint64_t>(four[3]) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAsciiPadded4");
+    MyFunc::detail::StrToDAsciiPadded(texts, 4, four);
+    if (std::bit_cast<std::uint64_t>(four[3]) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAsciiPadded of four");
 }
 
 }  // namespace
