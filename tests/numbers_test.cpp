@@ -36,7 +36,8 @@ double ReadAsciiBothWays(std::string_view bytes) {
     const std::string padded = std::string(bytes) + "79797979";
     const std::string_view past(padded.data(), bytes.size());
     const double one = MyFunc::detail::StrToDAsciiPadded(past);
-    const std::string_view four[4] = {past, "-1.25", past, "7"};
+    const std::string others = "-1.25 79797979 7 79797979";  // padded as the texts must be
+    const std::string_view four[4] = {past, std::string_view(others.data(), 5), past, std::string_view(others.data() + 15, 1)};
     double values[4];
     MyFunc::detail::StrToDAsciiPadded(four, 4, values);
     const auto same = [plain](double v) { return std::bit_cast<std::uint64_t>(plain) == std::bit_cast<std::uint64_t>(v); };
