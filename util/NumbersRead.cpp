@@ -164,7 +164,8 @@ inline std::uint64_t DigitsValue(std::uint64_t word, std::size_t n) {
         }
         if (q != end || n1 + n2 == 0 || n1 > 8 || n1 + n2 > 19) return false;
         const std::uint64_t mant = DigitsValue(whole, n1) * kPow10[n2] + fraction;
-        r = Signed(ExactValue(mant, -static_cast<int>(n2)), negative);
+        // below 10^19: always finite, so only the sign to set
+        r = std::bit_cast<double>(std::bit_cast<std::uint64_t>(ExactValue(mant, -static_cast<int>(n2))) ^ std::uint64_t{negative} << 63);
         return true;
     }
 }
