@@ -93,6 +93,12 @@ const IntCase kIntCases[] = {
     {u"-0012", -12},
     {u"+7", 7},
     {u"0", 0},
+    {u"007", 7},
+    {u"999999999", 999999999},    // nine digits, the most read without the overflow checks
+    {u"1234567890", 1234567890},  // ten
+    {u"4294967296", 0},           // ten that would wrap 32 bits
+    {u"9/", 0},                   // the units either side of the digits
+    {u"1:", 0},
     {u"-0", 0},
     {u"000000000000000000000012", 12},  // leading zeros never overflow
     {u"2147483647", 2147483647},

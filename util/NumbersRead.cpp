@@ -31,6 +31,16 @@ int HexValue(char16_t c) {
 
 int StrToI(std::u16string_view s) {
     const std::size_t n = s.size();
+    if (n - 1 < 9) {  // one to nine decimal digits and nothing else, as codes' numbers mostly are
+        std::uint32_t v = 0;
+        std::size_t k = 0;
+        for (; k < n; ++k) {
+            const std::uint32_t d = static_cast<std::uint32_t>(s[k]) - u'0';
+            if (d > 9) break;
+            v = v * 10 + d;
+        }
+        if (k == n) return static_cast<int>(v);  // below 10^9
+    }
     std::size_t i = 0;
     while (i < n && s[i] == u' ') ++i;
     bool negative = false;
