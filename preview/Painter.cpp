@@ -77,7 +77,7 @@ void Painter<C>::Draw(const Layer& layer) {
 template <class C>
 void Painter<C>::DrawEntity(const TJGdata& jg, const JwwGaibu::TJwwEntNo& en) {
     if (en.yn != JwwGaibu::kKindLine) canvas_.EndCurve();  // only the next line of a polyline continues its subpath
-    JwwGaibu::VisitEntity(jg, en, [this](auto, const auto& e) { Draw(e); });  // an unknown kind draws nothing
+    JwwGaibu::VisitEntity(jg, en, [this](auto, const auto& e) { this->Draw(e); });  // an unknown kind draws nothing
 }
 
 // ---- styles
