@@ -284,8 +284,9 @@ void Reader::ReadTokens() {
 }
 
 void Reader::ReadAsciiLine(std::string_view line) {
-    // Most lines are four numbers between blanks: found here and read from the bytes, as
-    // ReadLine would read them from the text. Any other line takes the general way.
+    // Most lines are four numbers between blanks, and many short ones a circle, point or solid:
+    // found here and read from the bytes, as ReadLine would read them from the text. Any other line
+    // takes the general way.
     const std::size_t n = line.size();
     std::size_t starts[kShortTokens], ends[kShortTokens];
     const auto numberStart = [](char c) { return static_cast<unsigned>(c) - '0' <= 9u || c == '-' || c == '.' || c == '+'; };
