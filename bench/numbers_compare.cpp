@@ -112,6 +112,17 @@ void CheckRead(std::u16string_view text) {
         detail.append(bytes).append(" padded ").append(Hex(past)).append(" reference ").append(Hex(reference));
         Mismatch("StrToDAsciiPadded", detail);
     }
+    // and its form for the four numbers of a line
+    const std::string_view others = "1 -2.5 3 79797979";  // padded as the texts must be
+    const std::string_view texts[4] = {others.substr(0, 1), std::string_view(padded.data(), bytes.size()),
+                                       others.substr(2, 4), others.substr(7, 1)};
+    double four[4];
+    MyFunc::detail::StrToDAsciiPadded(texts, 4, four);
+    if (std::bit_cast<std::uint64_t>(four[1]) != std::bit_cast<std::uint64_t>(reference)) {
+        std::string detail = "text ";
+        detail.append(bytes).append(" four at once ").append(Hex(four[1])).append(" reference ").append(Hex(reference));
+        Mismatch("StrToDAsciiPadded of four", detail);
+    }
 }
 
 std::u16string Widen(const char* b, const char* e) { return std::u16string(b, e); }

@@ -74,7 +74,7 @@ constexpr std::array<std::uint8_t, 128> kAsciiClasses = MakeAsciiClasses();
 
 // The tokens of an ASCII line, from and to, when it has exactly four and nothing that asks for
 // the general rules: 4, or 0 otherwise. One byte at a time, for any length.
-int FourTokens(std::string_view line, std::size_t (&starts)[4], std::size_t (&ends)[4]) {
+int FourTokens(std::string_view line, std::size_t* starts, std::size_t* ends) {
     int count = 0;
     bool inToken = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -111,8 +111,11 @@ struct ShortLine {
     }
 };
 
-// FourTokens of a short line, from one mask of each class.
-int FourTokensShort(const ShortLine& line, std::size_t (&starts)[4], std::size_t (&ends)[4]) {
+constexpr int kShortTokens = 9;  // the most a short record of known shape has: "sl" and eight numbers
+
+// The tokens of a short line, from and to, from one mask of each class: their count, or 0 when the
+// line asks for the tokenizer's other rules or has more than kShortTokens.
+int ShortTokens(const ShortLine& line, std::size_t (&starts)[kShortTokens], std::size_t (&ends)[kShortTokens]) {
     const char* const block = line.bytes;
     std::uint64_t blanks = 0, others = 0;
 #if defined(VELKA_SSE2)
@@ -137,12 +140,28 @@ int FourTokensShort(const ShortLine& line, std::size_t (&starts)[4], std::size_t
     const std::uint64_t text = ~blanks;
     std::uint64_t first = text & ~(text << 1);  // the first byte of each token
     std::uint64_t last = text & ~(text >> 1);   // and its last
-    for (int k = 0; k < 4; ++k, first &= first - 1, last &= last - 1) {
-        if (first == 0) return 0;  // fewer than four
-        starts[k] = static_cast<std::size_t>(std::countr_zero(first));
-        ends[k] = static_cast<std::size_t>(std::countr_zero(last)) + 1;
+    int count = 0;
+    for (; first != 0; ++count, first &= first - 1, last &= last - 1) {
+        if (count == kShortTokens) return 0;
+        starts[count] = static_cast<std::size_t>(std::countr_zero(first));
+        ends[count] = static_cast<std::size_t>(std::countr_zero(last)) + 1;
     }
-    return first == 0 ? 4 : 0;  // not more
+    return count;
+}
+
+// How many numbers after the code ReadEntity reads from a record of code "ci", "pt" or "sl" (its
+// first byte c) and count tokens, as it reads them: 0 when it takes another rule or none.
+int ShapedNumbers(char c, int count) {
+    if (c == 'c') return count == 4 ? 3 : count >= 8 ? 7 : 0;  // a circle, or an arc
+    if (c == 'p') return count == 3 ? 2 : count >= 6 ? 4 : 0;  // a point, or a mark and its code
+    return count == 5 || count == 7 ? count - 1 : count >= 9 ? 8 : 0;  // a solid
+}
+
+// A short record whose numbers the reader takes from its bytes: "ci", "pt" or "sl" and a blank.
+bool ShapedCode(std::string_view line) {
+    if (line.size() < 4 || kAsciiClasses[static_cast<unsigned char>(line[2])] != kAsciiBlank) return false;
+    const char c0 = line[0], c1 = line[1];
+    return (c0 == 'c' && c1 == 'i') || (c0 == 'p' && c1 == 't') || (c0 == 's' && c1 == 'l');
 }
 
 // Position of the first occurrence of code in t0, or -1.
@@ -215,6 +234,8 @@ public:
     void ReadText(int kind, const TokenLine& t);
     void ReadDimension(const TokenLine& t);
     void ReadSolid(const TokenLine& t);
+    void FillSolid(const double (&p)[8], int values);  // "sl" of values numbers, 4, 6 or 8
+    void ReadShapedRecord(const ShortLine& line, int numbers, const std::size_t* starts, const std::size_t* ends);
     void FillText(TJwwEntText& e, int kind, const TokenLine& t);
     void EndEntity();  // attribute bits and picked point apply to one entity; grouping closes
 };
@@ -263,23 +284,34 @@ void Reader::ReadTokens() {
 }
 
 void Reader::ReadAsciiLine(std::string_view line) {
-    // Most lines are four numbers between blanks: found here and read from the bytes, as
-    // ReadLine would read them from the text. Any other line takes the general way.
+    // Most lines are four numbers between blanks, and many short ones a circle, point or solid:
+    // found here and read from the bytes, as ReadLine would read them from the text. Any other line
+    // takes the general way.
     const std::size_t n = line.size();
-    std::size_t starts[4], ends[4];
+    std::size_t starts[kShortTokens], ends[kShortTokens];
     const auto numberStart = [](char c) { return static_cast<unsigned>(c) - '0' <= 9u || c == '-' || c == '.' || c == '+'; };
     // a record's code comes first on most other lines: no need to look further; and blanks at the
     // end of a line make one token more, an empty one
     const auto blank = [&line](std::size_t i) { return kAsciiClasses[static_cast<unsigned char>(line[i])] == kAsciiBlank; };
     const bool maybe = n > 0 && (numberStart(line[0]) || blank(0)) && !blank(n - 1);
-    if (maybe && n <= kShortLine) {
+    // the records of known shape that come most often after it, their numbers read from the bytes too
+    const bool shaped = n <= kShortLine && ShapedCode(line) && !blank(n - 1);
+    if ((maybe && n <= kShortLine) || shaped) {
         const ShortLine block(line);
-        if (FourTokensShort(block, starts, ends) == 4 && numberStart(line[starts[0]])) {
+        const int count = ShortTokens(block, starts, ends);
+        if (maybe && count == 4 && numberStart(line[starts[0]])) {
             bytesRead += n + 2;  // CR LF, as the host writes
-            const auto number = [&](int k) {
-                return MyFunc::detail::StrToDAsciiPadded(std::string_view(block.bytes + starts[k], ends[k] - starts[k]));
-            };
-            FillBareLine(number(0), number(1), number(2), number(3));
+            const auto token = [&](int k) { return std::string_view(block.bytes + starts[k], ends[k] - starts[k]); };
+            const std::string_view texts[4] = {token(0), token(1), token(2), token(3)};
+            double v[4];
+            MyFunc::detail::StrToDAsciiPadded(texts, 4, v);
+            FillBareLine(v[0], v[1], v[2], v[3]);
+            return;
+        }
+        const int numbers = shaped ? ShapedNumbers(line[0], count) : 0;
+        if (numbers > 0) {
+            bytesRead += n + 2;  // CR LF, as the host writes
+            ReadShapedRecord(block, numbers, starts, ends);
             return;
         }
     }
@@ -306,6 +338,42 @@ void Reader::ReadAsciiLine(std::string_view line) {
     bytesRead += n + 2;  // CR LF, as the host writes
     const auto number = [&](int k) { return MyFunc::detail::StrToDAscii(line.substr(starts[k], ends[k] - starts[k])); };
     FillBareLine(number(0), number(1), number(2), number(3));
+}
+
+// "ci", "pt" or "sl" in line, its numbers numbers read from the bytes (ShapedNumbers), by the rule
+// ReadEntity takes for it.
+void Reader::ReadShapedRecord(const ShortLine& line, int numbers, const std::size_t* starts, const std::size_t* ends) {
+    const char code = line.bytes[0];
+    std::string_view texts[kShortTokens - 1];
+    for (int k = 0; k < numbers; ++k) {
+        texts[k] = std::string_view(line.bytes + starts[k + 1], ends[k + 1] - starts[k + 1]);
+    }
+    double v[8] = {};
+    MyFunc::detail::StrToDAsciiPadded(texts, static_cast<std::size_t>(numbers), v);
+    if (code == 's') {
+        FillSolid(v, numbers);
+        return;
+    }
+    if (code == 'c' && numbers == 3) {
+        TJwwEntCircle& e = Add<kKindCircle>();
+        e.cx = v[0], e.cy = v[1], e.cr = v[2];
+    } else if (code == 'c') {
+        TJwwEntArc& e = Add<kKindArc>();
+        e.cx = v[0], e.cy = v[1], e.cr = v[2], e.sa = v[3], e.ea = v[4], e.he = v[5], e.ka = v[6];
+    } else if (numbers == 2) {
+        TJwwEntPnt& e = Add<kKindPoint>();
+        e.px = v[0], e.py = v[1];
+        e.att.Col = jg.w_PtCol;
+    } else {
+        char16_t mark[kShortLine];  // the mark's code, widened for StrToI
+        const std::size_t size = ends[5] - starts[5];
+        for (std::size_t i = 0; i < size; ++i) mark[i] = static_cast<unsigned char>(line.bytes[starts[5] + i]);
+        TJwwEntMark& e = Add<kKindMark>();
+        e.px = v[0], e.py = v[1], e.bai = v[2], e.ang = v[3];
+        e.cod = StrToI(u16string_view(mark, size));
+        e.att.Col = jg.w_PtCol;
+    }
+    EndEntity();
 }
 
 bool Reader::ReadRecord(const TokenLine& t) {
@@ -702,6 +770,10 @@ void Reader::ReadSolid(const TokenLine& t) {
     double p[8] = {};
     const int values = t.count >= 9 ? 8 : t.count - 1;
     for (int k = 0; k < values; ++k) p[k] = StrToD(t[k + 1]);
+    FillSolid(p, values);
+}
+
+void Reader::FillSolid(const double (&p)[8], int values) {
     const auto x = [&p](int point) { return p[2 * (point - 1)]; };
     const auto y = [&p](int point) { return p[2 * (point - 1) + 1]; };
     const auto same = [&](int a, int b) { return rules::SamePoint1e12(x(a), y(a), x(b), y(b)); };

@@ -27,15 +27,23 @@ std::string Narrow(std::u16string_view s) {
     return out;
 }
 
-// The reader's forms of StrToD for ASCII bytes, which must agree: the plain one, and the one that
-// reads eight bytes past the end, here digits that must not count. Returns the plain one's value,
-// or a NaN where they differ.
+// The reader's forms of StrToD for ASCII bytes, which must agree: the plain one, the one that
+// reads eight bytes past the end, here digits that must not count, and that one for four texts at
+// once, here the bytes beside two other numbers. Returns the plain one's value, or a NaN where
+// they differ.
 double ReadAsciiBothWays(std::string_view bytes) {
     const double plain = MyFunc::detail::StrToDAscii(bytes);
     const std::string padded = std::string(bytes) + "79797979";
-    const double past = MyFunc::detail::StrToDAsciiPadded(std::string_view(padded.data(), bytes.size()));
-    return std::bit_cast<std::uint64_t>(plain) == std::bit_cast<std::uint64_t>(past) ? plain
-                                                                                     : std::numeric_limits<double>::quiet_NaN();
+    const std::string_view past(padded.data(), bytes.size());
+    const double one = MyFunc::detail::StrToDAsciiPadded(past);
+    const std::string others = "-1.25 79797979 7 79797979";  // padded as the texts must be
+    const std::string_view four[4] = {past, std::string_view(others.data(), 5), past, std::string_view(others.data() + 15, 1)};
+    double values[4];
+    MyFunc::detail::StrToDAsciiPadded(four, 4, values);
+    const auto same = [plain](double v) { return std::bit_cast<std::uint64_t>(plain) == std::bit_cast<std::uint64_t>(v); };
+    return same(one) && same(values[0]) && same(values[2]) && values[1] == -1.25 && values[3] == 7.0
+               ? plain
+               : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::u16string Widen(std::string_view s) {
@@ -85,6 +93,12 @@ const IntCase kIntCases[] = {
     {u"-0012", -12},
     {u"+7", 7},
     {u"0", 0},
+    {u"007", 7},
+    {u"999999999", 999999999},    // nine digits, the most read without the overflow checks
+    {u"1234567890", 1234567890},  // ten
+    {u"4294967296", 0},           // ten that would wrap 32 bits
+    {u"9/", 0},                   // the units either side of the digits
+    {u"1:", 0},
     {u"-0", 0},
     {u"000000000000000000000012", 12},  // leading zeros never overflow
     {u"2147483647", 2147483647},
@@ -314,13 +328,14 @@ TEST(NumberRead, AgreesWithTheExtendedReadingOfTheCLibrary) {
     }
 }
 
-// The short numbers that fill exchange files, up to 19 digits without an exponent, read as the
-// extended reading rounds them, and as the same digits do with an exponent after them.
+// The short numbers that fill exchange files, up to 19 digits without an exponent (and 20, just past
+// what a 64-bit integer takes), read as the extended reading rounds them, and as the same digits do
+// with an exponent after them.
 TEST(NumberRead, ShortDecimalsAgreeWithTheExtendedReadingOfTheCLibrary) {
     std::mt19937 rng(2024);
     for (int i = 0; i < 200000; ++i) {
         std::string text = rng() % 4 == 0 ? "-" : "";
-        const int digits = 1 + static_cast<int>(rng() % 19);
+        const int digits = 1 + static_cast<int>(rng() % 20);
         const int point = static_cast<int>(rng() % (digits + 2));  // digits + 1: no full stop
         for (int d = 0; d < digits; ++d) {
             if (d == point) text += '.';

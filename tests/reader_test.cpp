@@ -346,6 +346,18 @@ TEST_F(Reader, DispatchesByCodeAndTokenCount) {
         {"cc 1 2 3", {}},
         {"lgn 1 2 3", {}},
         {"hhp 1 2 3", {}},
+        // "ci", "pt" and "sl" as the reader takes them from the bytes of a short line, and around it
+        {"ci\t1  2 3", {{kKindCircle, 0}}},
+        {"ci 1 2 3\t", {}},
+        {"ci 1 2 3 4 5 6 7 8", {{kKindArc, 0}}},    // nine tokens, the most taken from the bytes
+        {"ci 1 2 3 4 5 6 7 8 9", {{kKindArc, 0}}},  // ten: the general way
+        {"ci 1 2 3\x01", {{kKindCircle, 0}}},
+        {"ci 1 2 \"3", {{kKindCircle, 0}}},
+        {"ci 1.00000000000000000000000000000 2.00000000000000000000000000000 3", {{kKindCircle, 0}}},
+        {"pt 1 2 3 4 5 6 7 8 9 10", {{kKindMark, 0}}},
+        {"pt  1\t2", {{kKindPoint, 0}}},
+        {"sl 1 2 3 4 5 6 7 8 9", {{kKindSolid4, 0}}},
+        {"sl 1 2 3 4 5 6 7 8 ", {{kKindSolid4, 0}}},  // an empty tenth token changes nothing
         {"1 2 3 4", {{kKindLine, 0}}},
         // four numbers in every shape the reader takes apart from the general way, and around it
         {"1 2 3 4 ", {}},  // a fifth, empty token

@@ -64,6 +64,8 @@ double ReadDigitsExact(std::u16string_view intPart, std::u16string_view fracPart
 double StrToDAscii(std::string_view s);
 // The same where at least eight bytes after s may be read too, which it then reads eight at a time.
 double StrToDAsciiPadded(std::string_view s);
+// StrToDAsciiPadded of count such texts into out, as a line's numbers are, in one call.
+void StrToDAsciiPadded(const std::string_view* texts, std::size_t count, double* out);
 
 // A double a > 0 rounded to 15 significant digits, ties away from zero: n 10^(k - 14) with
 // 10^14 <= n < 10^15.

@@ -31,6 +31,16 @@ int HexValue(char16_t c) {
 
 int StrToI(std::u16string_view s) {
     const std::size_t n = s.size();
+    if (n - 1 < 9) {  // one to nine decimal digits and nothing else, as codes' numbers mostly are
+        std::uint32_t v = 0;
+        std::size_t k = 0;
+        for (; k < n; ++k) {
+            const std::uint32_t d = static_cast<std::uint32_t>(s[k]) - u'0';
+            if (d > 9) break;
+            v = v * 10 + d;
+        }
+        if (k == n) return static_cast<int>(v);  // below 10^9
+    }
     std::size_t i = 0;
     while (i < n && s[i] == u' ') ++i;
     bool negative = false;
@@ -132,32 +142,56 @@ inline std::uint64_t DigitsValue(std::uint64_t word, std::size_t n) {
     return n == 0 ? 0 : DigitsValue(n == 8 ? word : word << (64 - 8 * n));
 }
 
+// The common shape of drawing numbers from p to end, where eight bytes may be read from any byte
+// before end: a sign or none, up to eight digits, maybe a point and up to sixteen more (nineteen in
+// all, so that ReadNumber's loop would take every one), then the end, from up to three words. True
+// with the number in r; false for any other shape, which ReadNumber reads.
+[[gnu::always_inline]] inline bool CommonShape(const char* p, const char* const end, double& r) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        bool negative = false;
+        if (p < end) {  // a sign, without a branch on which: both come as often
+            negative = *p == '-';
+            p += negative | (*p == '+');
+        }
+        std::uint64_t whole = 0, part = 0;
+        const std::size_t n1 = DigitRun(p, end, whole);
+        const char* q = p + n1;
+        std::size_t n2 = 0;
+        std::uint64_t fraction = 0;
+        if (q < end && *q == '.') {
+            ++q;
+            n2 = DigitRun(q, end, part);
+            q += n2;
+            fraction = DigitsValue(part, n2);
+            if (n2 == 8 && q < end) {  // more decimals, as a value divided by seven has
+                const std::size_t n3 = DigitRun(q, end, part);
+                q += n3;
+                n2 += n3;
+                fraction = fraction * kPow10[n3] + DigitsValue(part, n3);
+            }
+        }
+        if (q != end || n1 + n2 == 0 || n1 > 8 || n1 + n2 > 19) return false;
+        const std::uint64_t mant = DigitsValue(whole, n1) * kPow10[n2] + fraction;
+        // below 10^19: always finite, so only the sign to set
+        r = std::bit_cast<double>(std::bit_cast<std::uint64_t>(ExactValue(mant, -static_cast<int>(n2))) ^ std::uint64_t{negative} << 63);
+        return true;
+    }
+}
+
 // kPadded: eight bytes may be read from any unit before end.
 template <bool kPadded = false, class Unit>
 double ReadNumber(const Unit* p, const Unit* const end) {
+    if constexpr (kPadded) {
+        double r;
+        if (CommonShape(p, end, r)) return r;
+    }
     while (p < end && *p == u' ') ++p;
     bool negative = false;
     if (p < end) {  // a sign, without a branch on which: both come as often
         negative = *p == u'-';
         p += negative | (*p == u'+');
-    }
-
-    if constexpr (kPadded && std::endian::native == std::endian::little) {
-        // the common shape of drawing numbers, up to eight digits, maybe a point and up to eight
-        // more, then the end, from two words; any other shape takes the loop below
-        std::uint64_t whole = 0, part = 0;
-        const std::size_t n1 = DigitRun(p, end, whole);
-        const char* q = p + n1;
-        std::size_t n2 = 0;
-        if (q < end && *q == '.') {
-            ++q;
-            n2 = DigitRun(q, end, part);
-            q += n2;
-        }
-        if (q == end && n1 + n2 > 0 && n1 < 9 && n2 < 9) {
-            const std::uint64_t mant = DigitsValue(whole, n1) * kPow10[n2] + DigitsValue(part, n2);
-            return Signed(ExactValue(mant, -static_cast<int>(n2)), negative);
-        }
     }
 
     // One pass over the digits and the point. Digits go into a 64-bit integer while it stays
@@ -246,5 +280,13 @@ double StrToD(std::u16string_view s) { return ReadNumber(s.data(), s.data() + s.
 double detail::StrToDAscii(std::string_view s) { return ReadNumber(s.data(), s.data() + s.size()); }
 
 double detail::StrToDAsciiPadded(std::string_view s) { return ReadNumber<true>(s.data(), s.data() + s.size()); }
+
+void detail::StrToDAsciiPadded(const std::string_view* texts, std::size_t count, double* out) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const char* const b = texts[k].data();
+        const char* const e = b + texts[k].size();
+        if (!CommonShape(b, e, out[k])) out[k] = ReadNumber<true>(b, e);
+    }
+}
 
 }  // namespace MyFunc

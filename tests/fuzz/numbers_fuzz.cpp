@@ -34,6 +34,12 @@ void CheckRead(std::u16string_view text) {
     const std::string padded = bytes + "79797979";  // digits past the end must not count
     const double past = MyFunc::detail::StrToDAsciiPadded(std::string_view(padded.data(), bytes.size()));
     if (std::bit_cast<std::uint64_t>(past) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAsciiPadded");
+    const std::string_view others = "1 2 3 79797979";  // padded as the texts must be
+    const std::string_view texts[4] = {others.substr(0, 1), others.substr(2, 1), others.substr(4, 1),
+                                       std::string_view(padded.data(), bytes.size())};
+    double four[4];
+    MyFunc::detail::StrToDAsciiPadded(texts, 4, four);
+    if (std::bit_cast<std::uint64_t>(four[3]) != std::bit_cast<std::uint64_t>(reference)) Differ("StrToDAsciiPadded of four");
 }
 
 }  // namespace
