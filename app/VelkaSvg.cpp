@@ -19,11 +19,8 @@
 #include "preview/Preview.h"
 #include "velka/Version.h"
 
+namespace VelkaSvg {
 namespace {
-
-constexpr int kDone = Preview::kSvgDone;
-constexpr int kFileError = Preview::kSvgFailed;
-constexpr int kBadUsage = Preview::kSvgBadUsage;
 
 constexpr const char* kUsage =
     "usage: velka-svg [-o OUT.svg] FILE\n"
@@ -197,7 +194,7 @@ bool Write(std::FILE* out, std::FILE* err, const std::u16string& svgPath, const 
     return written == platform::WriteStatus::Ok;
 }
 
-int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
+int RunArguments(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
     Options opt;
     if (const std::optional<std::string> fault = Parse(args, opt)) return Usage(err, *fault);
     if (opt.help) {
@@ -225,37 +222,35 @@ int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
         std::string svg;
         if (opt.files.size() == 1) {
             JwwGaibu::TJGdata jg;
-            if (!Read(err, opt.files[0], jg)) return kFileError;
+            if (!Read(err, opt.files[0], jg)) return kFailed;
             svg = Preview::RenderSvg(jg);
         } else {
             const std::u16string& host = opt.files[0];
             const Preview::RunPicture picture(host == kDash ? platform::StandardInputName() : host);
             if (const JwwGaibu::TReadStatus read = picture.SelectionStatus(); read != JwwGaibu::TReadStatus::Ok) {
                 PrintFailure(err, "read", Shown(host, true), JwwGaibu::StatusText(read));
-                return kFileError;
+                return kFailed;
             }
             JwwGaibu::TJGdata tool;
-            if (!Read(err, opt.files[1], tool)) return kFileError;
+            if (!Read(err, opt.files[1], tool)) return kFailed;
             svg = picture.Svg(&tool);
         }
-        return Write(out, err, svgPath, svg) ? kDone : kFileError;
+        return Write(out, err, svgPath, svg) ? kDone : kFailed;
     } catch (const std::bad_alloc&) {  // the picture is larger than memory allows: the old file stays
         PrintFailure(err, "write", Shown(svgPath, false), platform::Reason(platform::WriteStatus::OutOfMemory));
-        return kFileError;
+        return kFailed;
     }
 }
 
 }  // namespace
 
-namespace Preview {
-
-int RunVelkaSvg(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
+int Run(std::span<const std::u16string> args, std::FILE* out, std::FILE* err) {
     try {
-        return Run(args, out, err);
+        return RunArguments(args, out, err);
     } catch (const std::bad_alloc&) {  // before a file is named: the arguments themselves
         Print(err, "velka-svg: out of memory\n");
-        return kFileError;
+        return kFailed;
     }
 }
 
-}  // namespace Preview
+}  // namespace VelkaSvg

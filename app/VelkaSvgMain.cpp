@@ -15,19 +15,19 @@ int wmain(int argc, wchar_t** argv) try {
     platform::UseBinaryMode(stdin);  // the picture and an exchange file as bytes
     platform::UseBinaryMode(stdout);
     const std::vector<std::u16string> args = platform::ArgumentsFromWide(argc, argv);
-    return Preview::RunVelkaSvg(args, stdout, stderr);
+    return VelkaSvg::Run(args, stdout, stderr);
 } catch (const std::bad_alloc&) {
     std::fputs("velka-svg: out of memory\n", stderr);
-    return Preview::kSvgFailed;
+    return VelkaSvg::kFailed;
 }
 #else
 int main(int argc, char** argv) try {
     platform::UseBinaryMode(stdin);
     platform::UseBinaryMode(stdout);
     const std::vector<std::u16string> args = platform::ArgumentsFromBytes(argc, argv);
-    return Preview::RunVelkaSvg(args, stdout, stderr);
+    return VelkaSvg::Run(args, stdout, stderr);
 } catch (const std::bad_alloc&) {
     std::fputs("velka-svg: out of memory\n", stderr);
-    return Preview::kSvgFailed;
+    return VelkaSvg::kFailed;
 }
 #endif

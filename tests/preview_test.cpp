@@ -673,7 +673,7 @@ ProgramRun RunSvgHere(const std::vector<fs::path>& args, const fs::path& io) {
     std::vector<std::u16string> wide;
     for (const fs::path& a : args) wide.push_back(a.u16string());
     return testing_support::RunInProcess(io, [&wide](std::FILE* out, std::FILE* err) {
-        return Preview::RunVelkaSvg(wide, out, err);
+        return VelkaSvg::Run(wide, out, err);
     });
 }
 
