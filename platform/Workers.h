@@ -1,0 +1,36 @@
+// A few threads kept for one task, for work that splits into independent jobs (each platform has
+// its own implementation).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace platform {
+
+// How many threads the machine can run at once for this process: 1 when it cannot tell.
+unsigned ProcessorCount() noexcept;
+
+// Runs jobs on threads of its own. A job is a slot number below `slots`; posting it runs
+// job(context, slot, thread) on one of the threads, where thread (below Threads(), or 0) names
+// the thread, for state kept per thread. Jobs start in the order they were posted. Threads that
+// cannot be started leave fewer of them; with none, Post runs the job at once on the caller's
+// thread. The job must not throw.
+class Workers {
+public:
+    using Job = void (*)(void* context, std::size_t slot, unsigned thread) noexcept;
+
+    Workers(unsigned threads, std::size_t slots, Job job, void* context) noexcept;
+    ~Workers();  // waits for every posted job, then ends the threads
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    unsigned Threads() const noexcept;    // the threads started, 0 when none
+    void Post(std::size_t slot) noexcept;  // slot is idle: never posted, or waited for since
+    void Wait(std::size_t slot) noexcept;  // until the job posted on slot has run; at once if none is
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform
