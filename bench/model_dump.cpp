@@ -4,6 +4,9 @@
 //   model_dump FILE...            the dump of each file, one after another
 //   model_dump --synthetic N SEED the dump of a synthetic file of N entities in code page 932 and
 //                                 in UTF-8, written to a temporary folder and removed
+//
+// VELKA_READ_PLAN="THREADS PIECE_BYTES" reads every file by that plan instead of OpenTempFile's own,
+// where the reader takes plans: the model must be the same for every plan.
 #include <bit>
 #include <cinttypes>
 #include <cstdint>
@@ -16,6 +19,10 @@
 #include <string>
 
 #include "gaibu/JwwGaibu.h"
+#if __has_include("gaibu/detail/ReadPlan.h")
+#include "gaibu/detail/ReadPlan.h"
+#define VELKA_READ_PLANS 1
+#endif
 #include "SyntheticFile.h"
 
 namespace {
@@ -141,7 +148,19 @@ void DumpFile(const std::filesystem::path& p) {
     d << "== " << p.filename().string().c_str();
     d.End();
     TJGdata jg;
+#ifdef VELKA_READ_PLANS
+    if (const char* plan = std::getenv("VELKA_READ_PLAN")) {
+        char* rest = nullptr;
+        platform::BatchPlan read;
+        read.threads = static_cast<unsigned>(std::strtoul(plan, &rest, 10));
+        read.pieceBytes = std::strtoull(rest, nullptr, 10);
+        JwwGaibu::detail::OpenTempFileWith(jg, p.u16string(), read);
+    } else {
+        jg.OpenTempFile(p.u16string());
+    }
+#else
     jg.OpenTempFile(p.u16string());
+#endif
     DumpModel(jg, d);
 }
 
