@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gaibu/JwwGaibu.h"
+#include "gaibu/detail/ReadPlan.h"
 #include "platform/Files.h"
 #include "HeapCount.h"
 #include "SyntheticFile.h"
@@ -26,6 +27,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// VELKA_READ_PLAN="THREADS PIECE_BYTES": the reader's plan instead of its own, to compare plans
+platform::BatchPlan plan{0, 0};
 
 // ---- the two measurements
 
@@ -94,7 +98,11 @@ void Measure(const std::filesystem::path& p, const char* label, double target, i
         const std::size_t before = bench::HeapLive();
         bench::ResetHeapPeak();
         const auto t2 = Clock::now();
-        jg->OpenTempFile(path);
+        if (plan.pieceBytes > 0) {
+            JwwGaibu::detail::OpenTempFileWith(*jg, path, plan);
+        } else {
+            jg->OpenTempFile(path);
+        }
         const auto t3 = Clock::now();
         readBest = std::min(readBest, Seconds(t3 - t2));
         const double ratio = Seconds(t3 - t2) / Seconds(t1 - t0);
@@ -127,6 +135,12 @@ void Measure(const std::filesystem::path& p, const char* label, double target, i
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* given = std::getenv("VELKA_READ_PLAN")) {
+        char* rest = nullptr;
+        plan.threads = static_cast<unsigned>(std::strtoul(given, &rest, 10));
+        plan.pieceBytes = std::strtoull(rest, nullptr, 10);
+        std::printf("plan: %u threads, pieces of %zu bytes\n", plan.threads, plan.pieceBytes);
+    }
     const bool keep = argc == 3 && std::strcmp(argv[1], "--keep") == 0;
     if (argc > 1 && !keep) {
         for (int i = 1; i < argc; ++i) Measure(argv[i], "file", 1.5);

@@ -265,6 +265,7 @@ public:
     std::uint64_t fileBytes = 0;  // the file's size, 0 when not known
     std::uint64_t bytesRead = 0;  // about as many bytes as the lines so far took
     std::vector<PreparedBatch> prepared;  // one for each slot of the reading ring
+    bool ahead = false;                   // lines are prepared ahead, on threads of their own
 
     explicit Reader(TJGdata& model) : jg(model) {}
 
@@ -334,6 +335,7 @@ platform::ReadStatus Reader::Read(const std::u16string& fn, const platform::Batc
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
     fileBytes = platform::FileSizeHint(fn);  // for the room the lists take ahead
     prepared.resize(plan.Slots());
+    ahead = plan.threads > 0;
     // memory running out here, in a line's record too, comes back as the read's status
     const platform::ReadStatus status = platform::ReadTextBatches(fn, encoding, *this, plan);
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
@@ -345,6 +347,7 @@ platform::ReadStatus Reader::Read(const std::u16string& fn, const platform::Batc
 void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept {
     PreparedBatch& p = prepared[slot];
     p.ready = false;
+    if (!ahead) return;  // on one thread each line is worked out at its turn, with no store between
     try {
         p.lines.resize(batch.lines.size());
         std::size_t used = 0;

@@ -16,7 +16,7 @@ mkdir -p "$work/base" "$work/files"
 
 # the earlier tree, with the present dump program and generator (it may predate them)
 git archive "$base" | tar -x -C "$work/base"
-cp bench/model_dump.cpp bench/SyntheticFile.h "$work/base/bench/"
+cp bench/model_dump.cpp bench/ModelDump.h bench/SyntheticFile.h "$work/base/bench/"
 grep -q 'add_bench(model_dump)' "$work/base/bench/CMakeLists.txt" ||
   printf '\nadd_bench(model_dump)\n' >> "$work/base/bench/CMakeLists.txt"
 cmake -S "$work/base" -B "$work/base-build" -DCMAKE_BUILD_TYPE=Release -DVELKA_TESTS=OFF >/dev/null
