@@ -176,10 +176,11 @@ struct PreparedLine {
         kShaped,   // "ci", "pt" or "sl" with `numbers` numbers after the code
     };
     Way way = kGeneral;
-    std::uint8_t numbers = 0;
+    std::uint8_t numbers = 0;  // kGeneral: tokens 1 to `numbers` read as numbers ahead
     char code = 0;          // kShaped: the code's first byte
     int mark = 0;           // kShaped: a mark's code
     std::size_t values = 0;  // where its numbers are in its batch's values
+    std::size_t text = 0;    // kLone and kGeneral, prepared ahead: where it is in its batch's text
 };
 
 // The lines of one batch as prepared, kept in a slot of the reader's ring.
@@ -187,6 +188,8 @@ struct PreparedBatch {
     std::vector<PreparedLine> lines;
     std::vector<double> values;  // its size is the room; the numbers are its first ones
     bool ready = false;          // false when memory ran out: the lines are then worked out at their turn
+    TokenLine tokens;            // a line's tokens while it is prepared
+    std::u16string text;         // the lone tokens and other ASCII lines of the general way, widened
 };
 
 constexpr int kMostNumbers = kShortTokens - 1;  // a line's numbers read ahead
@@ -245,6 +248,16 @@ PreparedLine PrepareLine(std::string_view line, double (&v)[kMostNumbers]) {
     return p;
 }
 
+// The tokens after an entity's two-letter code that the record rules read as numbers, read ahead:
+// their count, at most kMostNumbers. What the rules read otherwise is read at the line's turn.
+int PrepareNumbers(std::u16string_view text, TokenLine& tokens, double (&v)[kMostNumbers]) {
+    Tokenize(text, tokens);
+    if (tokens.count < 4 || tokens[0].size() != 2) return 0;
+    const int numbers = std::min(tokens.count - 1, kMostNumbers);
+    for (int k = 0; k < numbers; ++k) v[k] = StrToD(tokens[k + 1]);
+    return numbers;
+}
+
 // Position of the first occurrence of code in t0, or -1.
 int Find(u16string_view t0, u16string_view code) {
     const std::size_t p = t0.find(code);
@@ -265,7 +278,9 @@ public:
     std::uint64_t fileBytes = 0;  // the file's size, 0 when not known
     std::uint64_t bytesRead = 0;  // about as many bytes as the lines so far took
     std::vector<PreparedBatch> prepared;  // one for each slot of the reading ring
-    bool ahead = false;                   // lines are prepared ahead, on threads of their own
+    bool threaded = false;                // lines are prepared ahead, on threads of their own
+    const double* ahead = nullptr;        // the numbers of the line's tokens 1 to aheadCount, read ahead
+    int aheadCount = 0;
 
     explicit Reader(TJGdata& model) : jg(model) {}
 
@@ -305,8 +320,15 @@ public:
     void Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept override;  // its lines' ways
     void Take(std::size_t slot, const platform::LineBatch& batch) override;  // its lines, in file order
     void ReadLine(std::u16string_view line);    // one line of the host's file
+    // and the numbers of its tokens 1 to count, read ahead (PrepareNumbers)
+    void ReadLineWith(std::u16string_view line, const double* numbers, int count);
+    // token k of t as a number, read ahead where it was
+    double Number(const TokenLine& t, int k) const {
+        return k >= 1 && k <= aheadCount ? ahead[k - 1] : StrToD(t[k]);
+    }
     void ReadAsciiLine(std::string_view line);  // a line of ASCII bytes as it lies in the file
-    void TakeAsciiLine(std::string_view line, const PreparedLine& p, const double* v);  // and its way
+    // and its way; prepared: its text widened ahead, or null
+    void TakeAsciiLine(std::string_view line, const PreparedLine& p, const double* v, const char16_t* prepared);
     void ReadTokens();                          // the line in tokens, by the first rule that takes it
     bool ReadRecord(const TokenLine& t);  // every record but "file=" and bare lines; false if none took it
     bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
@@ -335,7 +357,7 @@ platform::ReadStatus Reader::Read(const std::u16string& fn, const platform::Batc
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
     fileBytes = platform::FileSizeHint(fn);  // for the room the lists take ahead
     prepared.resize(plan.Slots());
-    ahead = plan.threads > 0;
+    threaded = plan.threads > 0;
     // memory running out here, in a line's record too, comes back as the read's status
     const platform::ReadStatus status = platform::ReadTextBatches(fn, encoding, *this, plan);
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
@@ -347,17 +369,32 @@ platform::ReadStatus Reader::Read(const std::u16string& fn, const platform::Batc
 void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept {
     PreparedBatch& p = prepared[slot];
     p.ready = false;
-    if (!ahead) return;  // on one thread each line is worked out at its turn, with no store between
+    if (!threaded) return;  // on one thread each line is worked out at its turn, with no store between
     try {
         p.lines.resize(batch.lines.size());
+        p.text.clear();
         std::size_t used = 0;
         for (std::size_t k = 0; k < batch.lines.size(); ++k) {
             const platform::BatchLine& line = batch.lines[k];
-            if (!line.ascii) continue;
             if (p.values.size() < used + kMostNumbers) p.values.resize(std::max(2 * p.values.size(), used + 64 * kMostNumbers));
             double v[kMostNumbers];
-            PreparedLine& prepared = p.lines[k] = PrepareLine(batch.Bytes(line), v);
-            const int numbers = prepared.way == PreparedLine::kBare ? 4 : prepared.way == PreparedLine::kShaped ? prepared.numbers : 0;
+            PreparedLine& prepared = p.lines[k];
+            if (line.ascii) {
+                const std::string_view bytes = batch.Bytes(line);
+                prepared = PrepareLine(bytes, v);
+                if (prepared.way == PreparedLine::kGeneral || prepared.way == PreparedLine::kLone) {
+                    prepared.text = p.text.size();
+                    p.text.append(bytes.begin(), bytes.end());
+                }
+                if (prepared.way == PreparedLine::kGeneral) {
+                    const u16string_view wide = u16string_view(p.text).substr(prepared.text);
+                    prepared.numbers = static_cast<std::uint8_t>(PrepareNumbers(wide, p.tokens, v));
+                }
+            } else {
+                prepared = PreparedLine{};
+                prepared.numbers = static_cast<std::uint8_t>(PrepareNumbers(batch.Text(line), p.tokens, v));
+            }
+            const int numbers = prepared.way == PreparedLine::kBare ? 4 : prepared.numbers;
             prepared.values = used;
             std::copy_n(v, numbers, p.values.data() + used);
             used += static_cast<std::size_t>(numbers);
@@ -369,16 +406,40 @@ void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcep
 
 void Reader::Take(std::size_t slot, const platform::LineBatch& batch) {
     const PreparedBatch& p = prepared[slot];
-    for (std::size_t k = 0; k < batch.lines.size(); ++k) {
-        const platform::BatchLine& line = batch.lines[k];
-        if (!line.ascii) {
-            ReadLine(batch.Text(line));
-        } else if (p.ready) {
-            TakeAsciiLine(batch.Bytes(line), p.lines[k], p.values.data() + p.lines[k].values);
+    const std::size_t count = batch.lines.size();
+    const platform::BatchLine* const lines = batch.lines.data();
+    if (!p.ready) {  // each line worked out now
+        for (std::size_t k = 0; k < count; ++k) {
+            if (lines[k].ascii) {
+                ReadAsciiLine(batch.Bytes(lines[k]));
+            } else {
+                ReadLine(batch.Text(lines[k]));
+            }
+        }
+        return;
+    }
+    const PreparedLine* const ways = p.lines.data();
+    const double* const values = p.values.data();
+    const char16_t* const text = p.text.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const PreparedLine& way = ways[k];
+        if (lines[k].ascii) {
+            TakeAsciiLine(std::string_view(batch.bytes.data() + lines[k].start, lines[k].length), way,
+                          values + way.values, text + way.text);
         } else {
-            ReadAsciiLine(batch.Bytes(line));
+            ReadLineWith(batch.Text(lines[k]), values + way.values, way.numbers);
         }
     }
+}
+
+void Reader::ReadLineWith(u16string_view line, const double* numbers, int count) {
+    ahead = numbers;
+    aheadCount = count;
+    struct Forget {
+        Reader& r;
+        ~Forget() { r.aheadCount = 0; }
+    } forget{*this};
+    ReadLine(line);
 }
 
 void Reader::ReadLine(u16string_view line) {
@@ -409,10 +470,10 @@ void Reader::ReadTokens() {
 void Reader::ReadAsciiLine(std::string_view line) {
     double v[kMostNumbers];
     const PreparedLine p = PrepareLine(line, v);
-    TakeAsciiLine(line, p, v);
+    TakeAsciiLine(line, p, v, nullptr);
 }
 
-void Reader::TakeAsciiLine(std::string_view line, const PreparedLine& p, const double* v) {
+void Reader::TakeAsciiLine(std::string_view line, const PreparedLine& p, const double* v, const char16_t* prepared) {
     // Most lines are four numbers between blanks, and many short ones a circle, point or solid:
     // their numbers were read from the bytes, as ReadLine would read them from the text. Any other
     // line takes the general way.
@@ -427,19 +488,22 @@ void Reader::TakeAsciiLine(std::string_view line, const PreparedLine& p, const d
             FillShaped(p, v);
             return;
         case PreparedLine::kLone:
-            bytesRead += n + 2;
-            if (wide.size() < n) wide.resize(n);
-            for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(line[i]);
-            tokens.tokens[0] = u16string_view(wide.data(), n);
-            tokens.count = 1;
-            ReadTokens();
-            return;
         case PreparedLine::kGeneral:
             break;
     }
-    if (wide.size() < n) wide.resize(n);
-    for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(line[i]);
-    ReadLine(u16string_view(wide.data(), n));
+    if (prepared == nullptr) {
+        if (wide.size() < n) wide.resize(n);
+        for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(line[i]);
+        prepared = wide.data();
+    }
+    if (p.way == PreparedLine::kLone) {
+        bytesRead += n + 2;
+        tokens.tokens[0] = u16string_view(prepared, n);
+        tokens.count = 1;
+        ReadTokens();
+    } else {
+        ReadLineWith(u16string_view(prepared, n), v, p.numbers);
+    }
 }
 
 // "ci", "pt" or "sl" read ahead (PrepareLine), by the rule ReadEntity takes for it.
@@ -740,18 +804,18 @@ bool Reader::ReadEntity(const TokenLine& t) {
     if (t0.size() != 2) return false;  // every entity code has two characters
     if (t0 == u"ci" && n == 4) {
         TJwwEntCircle& e = Add<kKindCircle>();
-        e.cx = StrToD(t[1]);
-        e.cy = StrToD(t[2]);
-        e.cr = StrToD(t[3]);
+        e.cx = Number(t, 1);
+        e.cy = Number(t, 2);
+        e.cr = Number(t, 3);
     } else if (t0 == u"ci" && n >= 8) {
         TJwwEntArc& e = Add<kKindArc>();
-        e.cx = StrToD(t[1]);
-        e.cy = StrToD(t[2]);
-        e.cr = StrToD(t[3]);
-        e.sa = StrToD(t[4]);
-        e.ea = StrToD(t[5]);
-        e.he = StrToD(t[6]);
-        e.ka = StrToD(t[7]);
+        e.cx = Number(t, 1);
+        e.cy = Number(t, 2);
+        e.cr = Number(t, 3);
+        e.sa = Number(t, 4);
+        e.ea = Number(t, 5);
+        e.he = Number(t, 6);
+        e.ka = Number(t, 7);
     } else if (t0[0] == u'c' && n >= 6) {
         const int kind = TextKindOf(t0);
         if (kind < 0) return false;
@@ -763,21 +827,21 @@ bool Reader::ReadEntity(const TokenLine& t) {
         return true;
     } else if (t0 == u"pt" && n == 3) {
         TJwwEntPnt& e = Add<kKindPoint>();
-        e.px = StrToD(t[1]);
-        e.py = StrToD(t[2]);
+        e.px = Number(t, 1);
+        e.py = Number(t, 2);
         e.att.Col = jg.w_PtCol;
     } else if (t0 == u"pt" && n >= 6) {
         TJwwEntMark& e = Add<kKindMark>();
-        e.px = StrToD(t[1]);
-        e.py = StrToD(t[2]);
-        e.bai = StrToD(t[3]);
-        e.ang = StrToD(t[4]);
+        e.px = Number(t, 1);
+        e.py = Number(t, 2);
+        e.bai = Number(t, 3);
+        e.ang = Number(t, 4);
         e.cod = StrToI(t[5]);
         e.att.Col = jg.w_PtCol;
     } else if (t0 == u"BL" && n >= 4) {
         TJwwEntBlk& e = Add<kKindBlock>();
-        e.px = StrToD(t[1]);
-        e.py = StrToD(t[2]);
+        e.px = Number(t, 1);
+        e.py = Number(t, 2);
         e.nam.assign(t[3]);
     } else if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
         ReadSolid(t);
@@ -786,26 +850,26 @@ bool Reader::ReadEntity(const TokenLine& t) {
         TJwwEntSldC& e = t0 == u"sc" ? Add<kKindSolidC>()
                                      : Add<kKindSolidE>();
         e.Color = jg.w_SlCol;
-        e.cx = StrToD(t[1]);
-        e.cy = StrToD(t[2]);
-        e.cr = StrToD(t[3]);
-        e.he = StrToD(t[4]);
-        e.ka = StrToD(t[5]);
-        e.sa = StrToD(t[6]);
-        e.da = StrToD(t[7]);
+        e.cx = Number(t, 1);
+        e.cy = Number(t, 2);
+        e.cr = Number(t, 3);
+        e.he = Number(t, 4);
+        e.ka = Number(t, 5);
+        e.sa = Number(t, 6);
+        e.da = Number(t, 7);
         e.fl = StrToI(t[8]);
     } else if (n >= 9 && (t0 == u"so" || t0 == u"sg")) {
         TJwwEntSldD& e = t0 == u"so" ? Add<kKindSolidO>()
                                      : Add<kKindSolidG>();
         e.Color = jg.w_SlCol;
-        e.cx = StrToD(t[1]);
-        e.cy = StrToD(t[2]);
-        e.cr = StrToD(t[3]);
-        e.he = StrToD(t[4]);
-        e.ka = StrToD(t[5]);
-        e.sa = StrToD(t[6]);
-        e.da = StrToD(t[7]);
-        e.ri = StrToD(t[8]);
+        e.cx = Number(t, 1);
+        e.cy = Number(t, 2);
+        e.cr = Number(t, 3);
+        e.he = Number(t, 4);
+        e.ka = Number(t, 5);
+        e.sa = Number(t, 6);
+        e.da = Number(t, 7);
+        e.ri = Number(t, 8);
     } else {
         return false;
     }
@@ -816,10 +880,10 @@ bool Reader::ReadEntity(const TokenLine& t) {
 void Reader::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
     e.no = kind;
     jg.SetEntTextType(e);
-    e.x1 = StrToD(t[1]);
-    e.y1 = StrToD(t[2]);
-    e.x2 = StrToD(t[3]);
-    e.y2 = StrToD(t[4]);
+    e.x1 = Number(t, 1);
+    e.y1 = Number(t, 2);
+    e.x2 = Number(t, 3);
+    e.y2 = Number(t, 4);
     e.fo = jg.w_Font;
     e.st.assign(t[5]);
 }
@@ -862,7 +926,7 @@ void Reader::FillBareLine(double x1, double y1, double x2, double y2) {
 void Reader::ReadSolid(const TokenLine& t) {
     double p[8] = {};
     const int values = t.count >= 9 ? 8 : t.count - 1;
-    for (int k = 0; k < values; ++k) p[k] = StrToD(t[k + 1]);
+    for (int k = 0; k < values; ++k) p[k] = Number(t, k + 1);
     FillSolid(p, values);
 }
 
