@@ -166,6 +166,11 @@ bool ShapedCode(std::string_view line) {
     return (c0 == 'c' && c1 == 'i') || (c0 == 'p' && c1 == 't') || (c0 == 's' && c1 == 'l');
 }
 
+// Where a token lies in its line's text.
+struct TokenSpan {
+    std::uint32_t start, length;
+};
+
 // What an ASCII line's bytes alone tell the reader, worked out before the line's turn (on one of
 // the reading threads for a large file): the way it takes, and its numbers where it has them.
 struct PreparedLine {
@@ -181,6 +186,8 @@ struct PreparedLine {
     int mark = 0;           // kShaped: a mark's code
     std::size_t values = 0;  // where its numbers are in its batch's values
     std::size_t text = 0;    // kLone and kGeneral, prepared ahead: where it is in its batch's text
+    std::size_t spans = 0;   // kGeneral: where its tokens are in its batch's spans
+    int tokens = 0;          // kGeneral: how many, 0 when they are found at the line's turn
 };
 
 // The lines of one batch as prepared, kept in a slot of the reader's ring.
@@ -190,6 +197,7 @@ struct PreparedBatch {
     bool ready = false;          // false when memory ran out: the lines are then worked out at their turn
     TokenLine tokens;            // a line's tokens while it is prepared
     std::u16string text;         // the lone tokens and other ASCII lines of the general way, widened
+    std::vector<TokenSpan> spans;  // the tokens of the lines of the general way, in their texts
 };
 
 constexpr int kMostNumbers = kShortTokens - 1;  // a line's numbers read ahead
@@ -322,6 +330,8 @@ public:
     void ReadLine(std::u16string_view line);    // one line of the host's file
     // and the numbers of its tokens 1 to count, read ahead (PrepareNumbers)
     void ReadLineWith(std::u16string_view line, const double* numbers, int count);
+    // a line of the general way whose tokens and numbers were found ahead
+    void TakeTokens(std::u16string_view line, const PreparedLine& p, const double* v, const TokenSpan* spans);
     // token k of t as a number, read ahead where it was
     double Number(const TokenLine& t, int k) const {
         return k >= 1 && k <= aheadCount ? ahead[k - 1] : StrToD(t[k]);
@@ -366,6 +376,25 @@ platform::ReadStatus Reader::Read(const std::u16string& fn, const platform::Batc
     return status;
 }
 
+// Keeps where the tokens Tokenize found in text lie, for the line's turn; none when a token was
+// joined outside the text (around a dropped character) or the line is too long to tell so.
+void KeepTokens(PreparedBatch& p, u16string_view text, PreparedLine& line) {
+    const TokenLine& t = p.tokens;
+    line.tokens = 0;
+    if (text.size() > UINT32_MAX) return;
+    line.spans = p.spans.size();
+    for (int i = 0; i < t.count; ++i) {
+        const u16string_view token = t.tokens[static_cast<std::size_t>(i)];
+        const auto start = static_cast<std::size_t>(token.data() - text.data());
+        if (token.data() < text.data() || start + token.size() > text.size()) {
+            p.spans.resize(line.spans);
+            return;
+        }
+        p.spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(token.size())});
+    }
+    line.tokens = t.count;
+}
+
 void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept {
     PreparedBatch& p = prepared[slot];
     p.ready = false;
@@ -373,6 +402,7 @@ void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcep
     try {
         p.lines.resize(batch.lines.size());
         p.text.clear();
+        p.spans.clear();
         std::size_t used = 0;
         for (std::size_t k = 0; k < batch.lines.size(); ++k) {
             const platform::BatchLine& line = batch.lines[k];
@@ -389,10 +419,13 @@ void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcep
                 if (prepared.way == PreparedLine::kGeneral) {
                     const u16string_view wide = u16string_view(p.text).substr(prepared.text);
                     prepared.numbers = static_cast<std::uint8_t>(PrepareNumbers(wide, p.tokens, v));
+                    KeepTokens(p, wide, prepared);
                 }
             } else {
                 prepared = PreparedLine{};
-                prepared.numbers = static_cast<std::uint8_t>(PrepareNumbers(batch.Text(line), p.tokens, v));
+                const u16string_view text = batch.Text(line);
+                prepared.numbers = static_cast<std::uint8_t>(PrepareNumbers(text, p.tokens, v));
+                KeepTokens(p, text, prepared);
             }
             const int numbers = prepared.way == PreparedLine::kBare ? 4 : prepared.numbers;
             prepared.values = used;
@@ -423,13 +456,31 @@ void Reader::Take(std::size_t slot, const platform::LineBatch& batch) {
     const char16_t* const text = p.text.data();
     for (std::size_t k = 0; k < count; ++k) {
         const PreparedLine& way = ways[k];
-        if (lines[k].ascii) {
+        if (way.tokens > 0) {  // a line of the general way, its tokens found ahead
+            const u16string_view line = lines[k].ascii ? u16string_view(text + way.text, lines[k].length) : batch.Text(lines[k]);
+            TakeTokens(line, way, values + way.values, p.spans.data() + way.spans);
+        } else if (lines[k].ascii) {
             TakeAsciiLine(std::string_view(batch.bytes.data() + lines[k].start, lines[k].length), way,
                           values + way.values, text + way.text);
         } else {
             ReadLineWith(batch.Text(lines[k]), values + way.values, way.numbers);
         }
     }
+}
+
+void Reader::TakeTokens(u16string_view line, const PreparedLine& p, const double* v, const TokenSpan* spans) {
+    bytesRead += line.size() + 2;  // CR LF, as the host writes
+    for (int i = 0; i < p.tokens; ++i) {
+        tokens.tokens[static_cast<std::size_t>(i)] = u16string_view(line.data() + spans[i].start, spans[i].length);
+    }
+    tokens.count = p.tokens;
+    ahead = v;
+    aheadCount = p.numbers;
+    struct Forget {
+        Reader& r;
+        ~Forget() { r.aheadCount = 0; }
+    } forget{*this};
+    ReadTokens();
 }
 
 void Reader::ReadLineWith(u16string_view line, const double* numbers, int count) {

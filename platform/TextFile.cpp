@@ -278,10 +278,16 @@ ReadStatus ReadTextBatches(const std::u16string& path, TextEncoding& encoding, B
         std::vector<Piece> pieces(plan.Slots());
         bool atEnd = false;
         // fills piece up to its room or the file's end; false on a failure
+        // the first pieces smaller where threads read ahead, so that the calling thread starts soon
+        const auto want = [&](std::size_t piece) {
+            return plan.threads == 0 || piece >= 8 ? pieceBytes : std::min(pieceBytes, std::size_t{4096} << piece);
+        };
+        std::size_t wanted = want(0);  // bytes the piece being filled is to hold, at most its room
         const auto fill = [&](Piece& piece) {
-            while (piece.filled < piece.room && !atEnd) {
+            const std::size_t limit = std::min(piece.room, std::max(wanted, piece.filled + 4096));
+            while (piece.filled < limit && !atEnd) {
                 std::size_t got = 0;
-                if (!file.Read(piece.buffer.get() + piece.filled, piece.room - piece.filled, got)) return false;
+                if (!file.Read(piece.buffer.get() + piece.filled, limit - piece.filled, got)) return false;
                 atEnd = got == 0;
                 piece.filled += got;
             }
@@ -321,6 +327,7 @@ ReadStatus ReadTextBatches(const std::u16string& path, TextEncoding& encoding, B
         const auto post = [&]() {
             Piece& piece = pieces[posted % pieces.size()];
             if (posted > 0) {
+                wanted = want(posted);
                 const std::size_t rest = last->filled - last->cut;
                 const std::size_t room = std::max(pieceBytes, 2 * rest);
                 if (&piece == last) {  // a ring of one
@@ -349,7 +356,9 @@ ReadStatus ReadTextBatches(const std::u16string& path, TextEncoding& encoding, B
                     piece.cut = piece.start + cut;
                     break;
                 }
-                grow(piece, 2 * piece.room);  // a line longer than the piece: a larger one
+                // no break yet: the piece filled to its room, then a larger one for a longer line
+                if (piece.filled == piece.room) grow(piece, 2 * piece.room);
+                wanted = piece.room;
                 if (!fill(piece)) return false;
             }
             piece.batch.bytes = std::string_view(piece.buffer.get() + piece.start, piece.cut - piece.start);
