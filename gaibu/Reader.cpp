@@ -182,12 +182,13 @@ struct PreparedLine {
     };
     Way way = kGeneral;
     std::uint8_t numbers = 0;  // kGeneral: tokens 1 to `numbers` read as numbers ahead
-    char code = 0;          // kShaped: the code's first byte
-    int mark = 0;           // kShaped: a mark's code
-    std::size_t values = 0;  // where its numbers are in its batch's values
-    std::size_t text = 0;    // kLone and kGeneral, prepared ahead: where it is in its batch's text
-    std::size_t spans = 0;   // kGeneral: where its tokens are in its batch's spans
-    int tokens = 0;          // kGeneral: how many, 0 when they are found at the line's turn
+    char code = 0;             // kShaped: the code's first byte
+    std::uint16_t tokens = 0;  // kGeneral: how many tokens were found ahead, 0 when none
+    int mark = 0;              // kShaped: a mark's code
+    // in its batch (whose bytes are fewer than 2^32 where lines are prepared ahead): where its
+    // numbers are in the values, its widened text in the text (kLone, kGeneral), its tokens in
+    // the spans (kGeneral)
+    std::uint32_t values = 0, text = 0, spans = 0;
 };
 
 // The lines of one batch as prepared, kept in a slot of the reader's ring.
@@ -381,8 +382,7 @@ platform::ReadStatus Reader::Read(const std::u16string& fn, const platform::Batc
 void KeepTokens(PreparedBatch& p, u16string_view text, PreparedLine& line) {
     const TokenLine& t = p.tokens;
     line.tokens = 0;
-    if (text.size() > UINT32_MAX) return;
-    line.spans = p.spans.size();
+    line.spans = static_cast<std::uint32_t>(p.spans.size());
     for (int i = 0; i < t.count; ++i) {
         const u16string_view token = t.tokens[static_cast<std::size_t>(i)];
         const auto start = static_cast<std::size_t>(token.data() - text.data());
@@ -392,13 +392,15 @@ void KeepTokens(PreparedBatch& p, u16string_view text, PreparedLine& line) {
         }
         p.spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(token.size())});
     }
-    line.tokens = t.count;
+    line.tokens = static_cast<std::uint16_t>(t.count);
 }
 
 void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept {
     PreparedBatch& p = prepared[slot];
     p.ready = false;
     if (!threaded) return;  // on one thread each line is worked out at its turn, with no store between
+    // a batch holds a line longer than 2^32 bytes only rarely: worked out at its turn then
+    if (batch.bytes.size() > UINT32_MAX || batch.text.size() > UINT32_MAX) return;
     try {
         p.lines.resize(batch.lines.size());
         p.text.clear();
@@ -413,7 +415,7 @@ void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcep
                 const std::string_view bytes = batch.Bytes(line);
                 prepared = PrepareLine(bytes, v);
                 if (prepared.way == PreparedLine::kGeneral || prepared.way == PreparedLine::kLone) {
-                    prepared.text = p.text.size();
+                    prepared.text = static_cast<std::uint32_t>(p.text.size());
                     p.text.append(bytes.begin(), bytes.end());
                 }
                 if (prepared.way == PreparedLine::kGeneral) {
@@ -428,7 +430,7 @@ void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcep
                 KeepTokens(p, text, prepared);
             }
             const int numbers = prepared.way == PreparedLine::kBare ? 4 : prepared.numbers;
-            prepared.values = used;
+            prepared.values = static_cast<std::uint32_t>(used);
             std::copy_n(v, numbers, p.values.data() + used);
             used += static_cast<std::size_t>(numbers);
         }

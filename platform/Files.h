@@ -143,7 +143,7 @@ struct BatchPlan {
     unsigned threads = 0;
     std::size_t pieceBytes = std::size_t{1} << 20;
 
-    std::size_t Slots() const { return threads == 0 ? 1 : 2 * static_cast<std::size_t>(threads) + 2; }
+    std::size_t Slots() const { return threads == 0 ? 1 : static_cast<std::size_t>(threads) + 2; }
 };
 
 // Reads a text file as ReadTextLines does, with the same lines and the same status, but in
