@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
@@ -190,6 +192,43 @@ TEST(Workers, WaitSeesWhatTheJobWrote) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// What a job sees of the floating-point environment, and what it computes in it.
+struct Arithmetic {
+    int rounding[4] = {};
+    long double third[4] = {};
+    double sum[4] = {};
+};
+
+void Compute(void* context, std::size_t slot, unsigned) noexcept {
+    auto& a = *static_cast<Arithmetic*>(context);
+    a.rounding[slot] = std::fegetround();
+    volatile long double one = 1.0L, three = 3.0L;
+    a.third[slot] = one / three;  // 64 bits of mantissa where the x87 unit computes at full precision
+    volatile double big = 1e16, small = 1.0;
+    a.sum[slot] = big + small;
+}
+
+// The threads compute as the thread that made them: a new thread's own environment may differ (on
+// Windows the x87 unit rounds to double precision), and the reader's numbers must not depend on
+// which thread read them.
+TEST(Workers, JobsComputeInTheCallersFloatingPointEnvironment) {
+    const int before = std::fegetround();
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    Arithmetic here, there;
+    Compute(&here, 0, 0);
+    {
+        Workers workers(2, 4, Compute, &there);
+        for (std::size_t slot = 0; slot < 4; ++slot) workers.Post(slot);
+        for (std::size_t slot = 0; slot < 4; ++slot) workers.Wait(slot);
+    }
+    std::fesetround(before);
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(there.rounding[slot], FE_UPWARD) << slot;
+        EXPECT_EQ(std::memcmp(&there.third[slot], &here.third[0], std::min<std::size_t>(sizeof(long double), 10)), 0) << slot;  // the bytes that hold the value
+        EXPECT_EQ(there.sum[slot], here.sum[0]) << slot;
+    }
 }
 
 TEST(Workers, WaitForASlotWithoutAJobReturnsAtOnce) {

@@ -2,6 +2,7 @@
 #include "platform/Workers.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -96,10 +97,21 @@ struct Pool {
     std::unique_ptr<Thread[]> threads;
     unsigned started = 0;
 
-    Pool(Workers::Job j, void* c, std::size_t s) noexcept : job(j), context(c), slots(s) {}
+    // the caller's floating-point environment, which every thread takes: a new thread's own may
+    // differ (on Windows its x87 unit rounds to double precision), and jobs must compute alike
+    // (the rounding mode set again besides, as not every library's environment holds the SSE unit's)
+    std::fenv_t environment{};
+    int rounding = FE_TONEAREST;
+
+    Pool(Workers::Job j, void* c, std::size_t s) noexcept : job(j), context(c), slots(s) {
+        std::fegetenv(&environment);
+        rounding = std::fegetround();
+    }
 
     // A thread's life: takes the slots in order until the queue is empty and the end is asked for.
     void Run(unsigned thread) noexcept {
+        std::fesetenv(&environment);
+        std::fesetround(rounding);
         Hold hold(lock);
         for (;;) {
             while (queued == 0 && !stopping) {
