@@ -1034,9 +1034,9 @@ namespace detail {
 
 platform::BatchPlan ReadPlanFor(std::uint64_t fileBytes) {
     // A piece of a quarter megabyte and its numbers stay in the cache; the calling thread takes
-    // the pieces about as fast as two or three threads read them ahead.
+    // the pieces about as fast as four threads read them ahead.
     constexpr std::size_t kPiece = std::size_t{1} << 18;
-    constexpr unsigned kMostThreads = 3;
+    constexpr unsigned kMostThreads = 4;
     platform::BatchPlan plan;
     plan.pieceBytes = kPiece;
     if (fileBytes >= 4 * kPiece) plan.threads = std::min(platform::ProcessorCount() - 1, kMostThreads);
