@@ -1,6 +1,7 @@
 // Reading the exchange file against the floor any reader pays: the file read whole and split
 // into lines with memchr. Prints both times, their ratio (targets: at most 3 at 100 000
-// entities, at most 1.5 at 1 000 000) and the memory the model takes per entity.
+// entities, at most 1.5 at 1 000 000), the same read on the calling thread alone, and the memory
+// the model takes per entity. VELKA_READ_PLAN="THREADS PIECE_BYTES" reads by that plan instead.
 //
 //   bench_read            synthetic files of 10 000, 100 000 and 1 000 000 entities, in code
 //                         page 932 and in UTF-8 with the mark; then files of bytes that do not decode
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "gaibu/JwwGaibu.h"
+#include "gaibu/detail/ReadPlan.h"
 #include "platform/Files.h"
 #include "HeapCount.h"
 #include "SyntheticFile.h"
@@ -26,6 +28,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// VELKA_READ_PLAN="THREADS PIECE_BYTES": the reader's plan instead of its own, to compare plans
+platform::BatchPlan plan{0, 0};
 
 // ---- the two measurements
 
@@ -67,14 +72,19 @@ std::size_t Floor(const std::filesystem::path& p) {
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // target: the ratio at most this, 0 for none, below 0 for the time per MB instead of the ratio;
-// runs: the best of so many
+// runs: the best of so many. OpenTempFile reads by its own plan (threads reading ahead from a few
+// megabytes on); the same read on the calling thread alone is given beside it.
 void Measure(const std::filesystem::path& p, const char* label, double target, int runs = 5) {
-    double floorBest = 1e30, readBest = 1e30, decodeBest = 1e30;
+    double floorBest = 1e30, readBest = 1e30, aloneBest = 1e30, decodeBest = 1e30;
     double ratioLow = 1e30, ratioHigh = 0;  // run by run
     std::size_t lines = 0;
     int entities = 0;
     double peakPerEntity = 0.0, keptPerEntity = 0.0;
     const std::u16string path = p.u16string();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    const platform::BatchPlan own = plan.pieceBytes > 0 ? plan : JwwGaibu::detail::ReadPlanFor(size);
+    const platform::BatchPlan alone{0, own.pieceBytes};
     for (int run = 0; run < runs; ++run) {
         const auto t0 = Clock::now();
         lines = Floor(p);
@@ -94,7 +104,11 @@ void Measure(const std::filesystem::path& p, const char* label, double target, i
         const std::size_t before = bench::HeapLive();
         bench::ResetHeapPeak();
         const auto t2 = Clock::now();
-        jg->OpenTempFile(path);
+        if (plan.pieceBytes > 0) {
+            JwwGaibu::detail::OpenTempFileWith(*jg, path, plan);
+        } else {
+            jg->OpenTempFile(path);
+        }
         const auto t3 = Clock::now();
         readBest = std::min(readBest, Seconds(t3 - t2));
         const double ratio = Seconds(t3 - t2) / Seconds(t1 - t0);
@@ -105,14 +119,25 @@ void Measure(const std::filesystem::path& p, const char* label, double target, i
         peakPerEntity = static_cast<double>(bench::HeapPeak() - before) / n;
         keptPerEntity = static_cast<double>(bench::HeapLive() - before) / n;
         delete jg;
+
+        if (own.threads > 0) {
+            auto* one = new JwwGaibu::TJGdata;
+            const auto t5 = Clock::now();
+            JwwGaibu::detail::OpenTempFileWith(*one, path, alone);
+            aloneBest = std::min(aloneBest, Seconds(Clock::now() - t5));
+            delete one;
+        }
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
     std::printf("%s: %s\n", label, p.string().c_str());
     std::printf("  %.1f MB, %zu lines, %d entities\n", static_cast<double>(size) / 1e6, lines, entities);
     std::printf("  floor (read whole + memchr split): %8.1f ms\n", floorBest * 1e3);
-    std::printf("  OpenTempFile:                      %8.1f ms\n", readBest * 1e3);
-    std::printf("    of which the platform's ReadTextLines (read, split, decode): %.1f ms\n", decodeBest * 1e3);
+    std::printf("  OpenTempFile:                      %8.1f ms (%u threads reading ahead, pieces of %zu KB)\n",
+                readBest * 1e3, own.threads, own.pieceBytes >> 10);
+    if (own.threads > 0) {
+        std::printf("    on the calling thread alone:     %8.1f ms, ratio %.2f\n", aloneBest * 1e3,
+                    aloneBest / floorBest);
+    }
+    std::printf("    the platform's ReadTextLines alone (read, split, decode): %.1f ms\n", decodeBest * 1e3);
     if (target >= 0) {
         std::printf("  ratio: %.2f, run by run %.2f to %.2f", readBest / floorBest, ratioLow, ratioHigh);
         if (target > 0) std::printf(" (target at most %.1f)", target);
@@ -127,6 +152,12 @@ void Measure(const std::filesystem::path& p, const char* label, double target, i
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* given = std::getenv("VELKA_READ_PLAN")) {
+        char* rest = nullptr;
+        plan.threads = static_cast<unsigned>(std::strtoul(given, &rest, 10));
+        plan.pieceBytes = std::strtoull(rest, nullptr, 10);
+        std::printf("plan: %u threads, pieces of %zu bytes\n", plan.threads, plan.pieceBytes);
+    }
     const bool keep = argc == 3 && std::strcmp(argv[1], "--keep") == 0;
     if (argc > 1 && !keep) {
         for (int i = 1; i < argc; ++i) Measure(argv[i], "file", 1.5);

@@ -17,11 +17,13 @@
 
 #include "gaibu/FileStatus.h"
 #include "gaibu/detail/ModelDetail.h"
+#include "gaibu/detail/ReadPlan.h"
 #include "gaibu/Rules.h"
 #include "gaibu/Tokenizer.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "platform/VectorLanes.h"
+#include "platform/Workers.h"
 #include "util/MyFunc.h"
 #include "util/NumbersDetail.h"
 
@@ -164,6 +166,107 @@ bool ShapedCode(std::string_view line) {
     return (c0 == 'c' && c1 == 'i') || (c0 == 'p' && c1 == 't') || (c0 == 's' && c1 == 'l');
 }
 
+// Where a token lies in its line's text.
+struct TokenSpan {
+    std::uint32_t start, length;
+};
+
+// What an ASCII line's bytes alone tell the reader, worked out before the line's turn (on one of
+// the reading threads for a large file): the way it takes, and its numbers where it has them.
+struct PreparedLine {
+    enum Way : std::uint8_t {
+        kGeneral,  // widened and tokenized when its turn comes
+        kLone,     // one token and nothing else, as "lc1" or "pl"
+        kBare,     // four numbers: a line, or a dimension's line
+        kShaped,   // "ci", "pt" or "sl" with `numbers` numbers after the code
+    };
+    Way way = kGeneral;
+    std::uint8_t numbers = 0;  // kGeneral: tokens 1 to `numbers` read as numbers ahead
+    char code = 0;             // kShaped: the code's first byte
+    std::uint16_t tokens = 0;  // kGeneral: how many tokens were found ahead, 0 when none
+    int mark = 0;              // kShaped: a mark's code
+    // in its batch (whose bytes are fewer than 2^32 where lines are prepared ahead): where its
+    // numbers are in the values, its widened text in the text (kLone, kGeneral), its tokens in
+    // the spans (kGeneral)
+    std::uint32_t values = 0, text = 0, spans = 0;
+};
+
+// The lines of one batch as prepared, kept in a slot of the reader's ring.
+struct PreparedBatch {
+    std::vector<PreparedLine> lines;
+    std::vector<double> values;  // its size is the room; the numbers are its first ones
+    bool ready = false;          // false when memory ran out: the lines are then worked out at their turn
+    TokenLine tokens;            // a line's tokens while it is prepared
+    std::u16string text;         // the lone tokens and other ASCII lines of the general way, widened
+    std::vector<TokenSpan> spans;  // the tokens of the lines of the general way, in their texts
+};
+
+constexpr int kMostNumbers = kShortTokens - 1;  // a line's numbers read ahead
+
+bool NumberStart(char c) { return static_cast<unsigned>(c) - '0' <= 9u || c == '-' || c == '.' || c == '+'; }
+
+// Works out the way of an ASCII line and reads its numbers into v, as its record's rule would read
+// them from its text: the bare line of four numbers, the short "ci", "pt" and "sl" records, the lone
+// tokens; any other line takes the general way. Depends on the bytes alone.
+PreparedLine PrepareLine(std::string_view line, double (&v)[kMostNumbers]) {
+    const std::size_t n = line.size();
+    std::size_t starts[kShortTokens], ends[kShortTokens];
+    // a record's code comes first on most other lines: no need to look further; and blanks at the
+    // end of a line make one token more, an empty one
+    const auto blank = [&line](std::size_t i) { return kAsciiClasses[static_cast<unsigned char>(line[i])] == kAsciiBlank; };
+    const bool maybe = n > 0 && (NumberStart(line[0]) || blank(0)) && !blank(n - 1);
+    const bool shaped = n <= kShortLine && ShapedCode(line) && !blank(n - 1);
+    PreparedLine p;
+    if ((maybe && n <= kShortLine) || shaped) {
+        const ShortLine block(line);
+        const int count = ShortTokens(block, starts, ends);
+        const auto token = [&](int k) { return std::string_view(block.bytes + starts[k], ends[k] - starts[k]); };
+        if (maybe && count == 4 && NumberStart(line[starts[0]])) {
+            const std::string_view texts[4] = {token(0), token(1), token(2), token(3)};
+            MyFunc::detail::StrToDAsciiPadded(texts, 4, v);
+            p.way = PreparedLine::kBare;
+            return p;
+        }
+        const int numbers = shaped ? ShapedNumbers(line[0], count) : 0;
+        if (numbers > 0) {
+            std::string_view texts[kMostNumbers];
+            for (int k = 0; k < numbers; ++k) texts[k] = token(k + 1);
+            MyFunc::detail::StrToDAsciiPadded(texts, static_cast<std::size_t>(numbers), v);
+            p.way = PreparedLine::kShaped;
+            p.numbers = static_cast<std::uint8_t>(numbers);
+            p.code = line[0];
+            if (p.code == 'p' && numbers == 4) {  // a mark: its code, widened for StrToI
+                char16_t mark[kShortLine];
+                const std::string_view text = token(5);
+                for (std::size_t i = 0; i < text.size(); ++i) mark[i] = static_cast<unsigned char>(text[i]);
+                p.mark = StrToI(u16string_view(mark, text.size()));
+            }
+            return p;
+        }
+    }
+    if (n > 0 && n <= kLoneToken) {  // a lone token needs no tokenizing
+        bool lone = true;
+        for (std::size_t i = 0; i < n; ++i) lone = lone && kAsciiClasses[static_cast<unsigned char>(line[i])] == kAsciiText;
+        if (lone) p.way = PreparedLine::kLone;
+        return p;
+    }
+    const int count = maybe && n > kShortLine ? FourTokens(line, starts, ends) : 0;
+    if (count != 4 || !NumberStart(line[starts[0]])) return p;
+    for (int k = 0; k < 4; ++k) v[k] = MyFunc::detail::StrToDAscii(line.substr(starts[k], ends[k] - starts[k]));
+    p.way = PreparedLine::kBare;
+    return p;
+}
+
+// The tokens after an entity's two-letter code that the record rules read as numbers, read ahead:
+// their count, at most kMostNumbers. What the rules read otherwise is read at the line's turn.
+int PrepareNumbers(std::u16string_view text, TokenLine& tokens, double (&v)[kMostNumbers]) {
+    Tokenize(text, tokens);
+    if (tokens.count < 4 || tokens[0].size() != 2) return 0;
+    const int numbers = std::min(tokens.count - 1, kMostNumbers);
+    for (int k = 0; k < numbers; ++k) v[k] = StrToD(tokens[k + 1]);
+    return numbers;
+}
+
 // Position of the first occurrence of code in t0, or -1.
 int Find(u16string_view t0, u16string_view code) {
     const std::size_t p = t0.find(code);
@@ -176,13 +279,19 @@ namespace detail {
 
 // The reader's steps, one for each kind of record, and one line's tokens, kept from line to
 // line while a file is read into the model jg.
-class Reader {
+class Reader final : public platform::BatchSink {
 public:
     TJGdata& jg;
     TokenLine tokens;
     std::u16string wide;          // an ASCII line widened for the general rules
     std::uint64_t fileBytes = 0;  // the file's size, 0 when not known
     std::uint64_t bytesRead = 0;  // about as many bytes as the lines so far took
+    std::vector<PreparedBatch> prepared;  // one for each slot of the reading ring
+    bool threaded = false;                // lines are prepared ahead, on threads of their own
+    const double* ahead = nullptr;        // the numbers of the line's tokens 1 to aheadCount, read ahead
+    int aheadCount = 0;
+
+    explicit Reader(TJGdata& model) : jg(model) {}
 
     // A new entity of kind K by the model's growth rule, with room reserved ahead (ReserveAhead).
     template <EntKind K>
@@ -215,9 +324,22 @@ public:
         }
     }
 
-    platform::ReadStatus Read(const std::u16string& fn);  // the whole file, line by line
-    void ReadLine(std::u16string_view line);              // one line of the host's file
+    void Open(const std::u16string& fn, const platform::BatchPlan& plan) { jg.lastRead_ = ReadStatusOf(Read(fn, plan)); }
+    platform::ReadStatus Read(const std::u16string& fn, const platform::BatchPlan& plan);  // the whole file
+    void Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept override;  // its lines' ways
+    void Take(std::size_t slot, const platform::LineBatch& batch) override;  // its lines, in file order
+    void ReadLine(std::u16string_view line);    // one line of the host's file
+    // and the numbers of its tokens 1 to count, read ahead (PrepareNumbers)
+    void ReadLineWith(std::u16string_view line, const double* numbers, int count);
+    // a line of the general way whose tokens and numbers were found ahead
+    void TakeTokens(std::u16string_view line, const PreparedLine& p, const double* v, const TokenSpan* spans);
+    // token k of t as a number, read ahead where it was
+    double Number(const TokenLine& t, int k) const {
+        return k >= 1 && k <= aheadCount ? ahead[k - 1] : StrToD(t[k]);
+    }
     void ReadAsciiLine(std::string_view line);  // a line of ASCII bytes as it lies in the file
+    // and its way; prepared: its text widened ahead, or null
+    void TakeAsciiLine(std::string_view line, const PreparedLine& p, const double* v, const char16_t* prepared);
     void ReadTokens();                          // the line in tokens, by the first rule that takes it
     bool ReadRecord(const TokenLine& t);  // every record but "file=" and bare lines; false if none took it
     bool ReadHeader(const TokenLine& t);  // "hk" to "hrgb"
@@ -235,27 +357,142 @@ public:
     void ReadDimension(const TokenLine& t);
     void ReadSolid(const TokenLine& t);
     void FillSolid(const double (&p)[8], int values);  // "sl" of values numbers, 4, 6 or 8
-    void ReadShapedRecord(const ShortLine& line, int numbers, const std::size_t* starts, const std::size_t* ends);
+    void FillShaped(const PreparedLine& p, const double* v);  // "ci", "pt" or "sl" read ahead
     void FillText(TJwwEntText& e, int kind, const TokenLine& t);
     void EndEntity();  // attribute bits and picked point apply to one entity; grouping closes
 };
 
-platform::ReadStatus Reader::Read(const std::u16string& fn) {
+platform::ReadStatus Reader::Read(const std::u16string& fn, const platform::BatchPlan& plan) {
     jg.MojiCode = false;
-    // Each line is read as it is decoded, so the decoded text is never held whole.
+    // Read a piece at a time, so the decoded text is never held whole.
     platform::TextEncoding encoding = platform::TextEncoding::Ansi;
-    fileBytes = platform::FileSizeHint(fn);
+    fileBytes = platform::FileSizeHint(fn);  // for the room the lists take ahead
+    prepared.resize(plan.Slots());
+    threaded = plan.threads > 0;
     // memory running out here, in a line's record too, comes back as the read's status
-    struct Sink {
-        Reader& r;
-        void operator()(u16string_view line) const { r.ReadLine(line); }
-        void operator()(platform::AsciiLine line) const { r.ReadAsciiLine(line.bytes); }
-    };
-    const platform::ReadStatus status = platform::ReadTextLines(fn, encoding, Sink{*this});
+    const platform::ReadStatus status = platform::ReadTextBatches(fn, encoding, *this, plan);
     // A file with some undecodable bytes is still read, with U+FFFD in their place: one bad
     // byte should not cost the user the whole selection.
     if (ReadStatusOf(status) == TReadStatus::Ok) jg.MojiCode = encoding == platform::TextEncoding::Utf8;
     return status;
+}
+
+// Keeps where the tokens Tokenize found in text lie, for the line's turn; none when a token was
+// joined outside the text (around a dropped character) or the line is too long to tell so.
+void KeepTokens(PreparedBatch& p, u16string_view text, PreparedLine& line) {
+    const TokenLine& t = p.tokens;
+    line.tokens = 0;
+    line.spans = static_cast<std::uint32_t>(p.spans.size());
+    for (int i = 0; i < t.count; ++i) {
+        const u16string_view token = t.tokens[static_cast<std::size_t>(i)];
+        const auto start = static_cast<std::size_t>(token.data() - text.data());
+        if (token.data() < text.data() || start + token.size() > text.size()) {
+            p.spans.resize(line.spans);
+            return;
+        }
+        p.spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(token.size())});
+    }
+    line.tokens = static_cast<std::uint16_t>(t.count);
+}
+
+void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept {
+    PreparedBatch& p = prepared[slot];
+    p.ready = false;
+    if (!threaded) return;  // on one thread each line is worked out at its turn, with no store between
+    // a batch holds a line longer than 2^32 bytes only rarely: worked out at its turn then
+    if (batch.bytes.size() > UINT32_MAX || batch.text.size() > UINT32_MAX) return;
+    try {
+        p.lines.resize(batch.lines.size());
+        p.text.clear();
+        p.spans.clear();
+        std::size_t used = 0;
+        for (std::size_t k = 0; k < batch.lines.size(); ++k) {
+            const platform::BatchLine& line = batch.lines[k];
+            if (p.values.size() < used + kMostNumbers) p.values.resize(std::max(2 * p.values.size(), used + 64 * kMostNumbers));
+            double v[kMostNumbers];
+            PreparedLine& prepared = p.lines[k];
+            if (line.ascii) {
+                const std::string_view bytes = batch.Bytes(line);
+                prepared = PrepareLine(bytes, v);
+                if (prepared.way == PreparedLine::kGeneral || prepared.way == PreparedLine::kLone) {
+                    prepared.text = static_cast<std::uint32_t>(p.text.size());
+                    p.text.append(bytes.begin(), bytes.end());
+                }
+                if (prepared.way == PreparedLine::kGeneral) {
+                    const u16string_view wide = u16string_view(p.text).substr(prepared.text);
+                    prepared.numbers = static_cast<std::uint8_t>(PrepareNumbers(wide, p.tokens, v));
+                    KeepTokens(p, wide, prepared);
+                }
+            } else {
+                prepared = PreparedLine{};
+                const u16string_view text = batch.Text(line);
+                prepared.numbers = static_cast<std::uint8_t>(PrepareNumbers(text, p.tokens, v));
+                KeepTokens(p, text, prepared);
+            }
+            const int numbers = prepared.way == PreparedLine::kBare ? 4 : prepared.numbers;
+            prepared.values = static_cast<std::uint32_t>(used);
+            std::copy_n(v, numbers, p.values.data() + used);
+            used += static_cast<std::size_t>(numbers);
+        }
+        p.ready = true;
+    } catch (const std::bad_alloc&) {  // the lines are worked out at their turn instead
+    }
+}
+
+void Reader::Take(std::size_t slot, const platform::LineBatch& batch) {
+    const PreparedBatch& p = prepared[slot];
+    const std::size_t count = batch.lines.size();
+    const platform::BatchLine* const lines = batch.lines.data();
+    if (!p.ready) {  // each line worked out now
+        for (std::size_t k = 0; k < count; ++k) {
+            if (lines[k].ascii) {
+                ReadAsciiLine(batch.Bytes(lines[k]));
+            } else {
+                ReadLine(batch.Text(lines[k]));
+            }
+        }
+        return;
+    }
+    const PreparedLine* const ways = p.lines.data();
+    const double* const values = p.values.data();
+    const char16_t* const text = p.text.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const PreparedLine& way = ways[k];
+        if (way.tokens > 0) {  // a line of the general way, its tokens found ahead
+            const u16string_view line = lines[k].ascii ? u16string_view(text + way.text, lines[k].length) : batch.Text(lines[k]);
+            TakeTokens(line, way, values + way.values, p.spans.data() + way.spans);
+        } else if (lines[k].ascii) {
+            TakeAsciiLine(std::string_view(batch.bytes.data() + lines[k].start, lines[k].length), way,
+                          values + way.values, text + way.text);
+        } else {
+            ReadLineWith(batch.Text(lines[k]), values + way.values, way.numbers);
+        }
+    }
+}
+
+void Reader::TakeTokens(u16string_view line, const PreparedLine& p, const double* v, const TokenSpan* spans) {
+    bytesRead += line.size() + 2;  // CR LF, as the host writes
+    for (int i = 0; i < p.tokens; ++i) {
+        tokens.tokens[static_cast<std::size_t>(i)] = u16string_view(line.data() + spans[i].start, spans[i].length);
+    }
+    tokens.count = p.tokens;
+    ahead = v;
+    aheadCount = p.numbers;
+    struct Forget {
+        Reader& r;
+        ~Forget() { r.aheadCount = 0; }
+    } forget{*this};
+    ReadTokens();
+}
+
+void Reader::ReadLineWith(u16string_view line, const double* numbers, int count) {
+    ahead = numbers;
+    aheadCount = count;
+    struct Forget {
+        Reader& r;
+        ~Forget() { r.aheadCount = 0; }
+    } forget{*this};
+    ReadLine(line);
 }
 
 void Reader::ReadLine(u16string_view line) {
@@ -284,93 +521,66 @@ void Reader::ReadTokens() {
 }
 
 void Reader::ReadAsciiLine(std::string_view line) {
-    // Most lines are four numbers between blanks, and many short ones a circle, point or solid:
-    // found here and read from the bytes, as ReadLine would read them from the text. Any other line
-    // takes the general way.
-    const std::size_t n = line.size();
-    std::size_t starts[kShortTokens], ends[kShortTokens];
-    const auto numberStart = [](char c) { return static_cast<unsigned>(c) - '0' <= 9u || c == '-' || c == '.' || c == '+'; };
-    // a record's code comes first on most other lines: no need to look further; and blanks at the
-    // end of a line make one token more, an empty one
-    const auto blank = [&line](std::size_t i) { return kAsciiClasses[static_cast<unsigned char>(line[i])] == kAsciiBlank; };
-    const bool maybe = n > 0 && (numberStart(line[0]) || blank(0)) && !blank(n - 1);
-    // the records of known shape that come most often after it, their numbers read from the bytes too
-    const bool shaped = n <= kShortLine && ShapedCode(line) && !blank(n - 1);
-    if ((maybe && n <= kShortLine) || shaped) {
-        const ShortLine block(line);
-        const int count = ShortTokens(block, starts, ends);
-        if (maybe && count == 4 && numberStart(line[starts[0]])) {
-            bytesRead += n + 2;  // CR LF, as the host writes
-            const auto token = [&](int k) { return std::string_view(block.bytes + starts[k], ends[k] - starts[k]); };
-            const std::string_view texts[4] = {token(0), token(1), token(2), token(3)};
-            double v[4];
-            MyFunc::detail::StrToDAsciiPadded(texts, 4, v);
-            FillBareLine(v[0], v[1], v[2], v[3]);
-            return;
-        }
-        const int numbers = shaped ? ShapedNumbers(line[0], count) : 0;
-        if (numbers > 0) {
-            bytesRead += n + 2;  // CR LF, as the host writes
-            ReadShapedRecord(block, numbers, starts, ends);
-            return;
-        }
-    }
-    if (n > 0 && n <= kLoneToken) {  // a lone token, as "lc1" or "pl", which needs no tokenizing
-        bool lone = true;
-        for (std::size_t i = 0; i < n; ++i) lone = lone && kAsciiClasses[static_cast<unsigned char>(line[i])] == kAsciiText;
-        if (lone) {
-            bytesRead += n + 2;  // CR LF, as the host writes
-            if (wide.size() < n) wide.resize(n);
-            for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(line[i]);
-            tokens.tokens[0] = u16string_view(wide.data(), n);
-            tokens.count = 1;
-            ReadTokens();
-            return;
-        }
-    }
-    const int count = maybe && n > kShortLine ? FourTokens(line, starts, ends) : 0;
-    if (count != 4 || !numberStart(line[starts[0]])) {
-        if (wide.size() < n) wide.resize(n);
-        for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(line[i]);
-        ReadLine(u16string_view(wide.data(), n));
-        return;
-    }
-    bytesRead += n + 2;  // CR LF, as the host writes
-    const auto number = [&](int k) { return MyFunc::detail::StrToDAscii(line.substr(starts[k], ends[k] - starts[k])); };
-    FillBareLine(number(0), number(1), number(2), number(3));
+    double v[kMostNumbers];
+    const PreparedLine p = PrepareLine(line, v);
+    TakeAsciiLine(line, p, v, nullptr);
 }
 
-// "ci", "pt" or "sl" in line, its numbers numbers read from the bytes (ShapedNumbers), by the rule
-// ReadEntity takes for it.
-void Reader::ReadShapedRecord(const ShortLine& line, int numbers, const std::size_t* starts, const std::size_t* ends) {
-    const char code = line.bytes[0];
-    std::string_view texts[kShortTokens - 1];
-    for (int k = 0; k < numbers; ++k) {
-        texts[k] = std::string_view(line.bytes + starts[k + 1], ends[k + 1] - starts[k + 1]);
+void Reader::TakeAsciiLine(std::string_view line, const PreparedLine& p, const double* v, const char16_t* prepared) {
+    // Most lines are four numbers between blanks, and many short ones a circle, point or solid:
+    // their numbers were read from the bytes, as ReadLine would read them from the text. Any other
+    // line takes the general way.
+    const std::size_t n = line.size();
+    switch (p.way) {
+        case PreparedLine::kBare:
+            bytesRead += n + 2;  // CR LF, as the host writes
+            FillBareLine(v[0], v[1], v[2], v[3]);
+            return;
+        case PreparedLine::kShaped:
+            bytesRead += n + 2;
+            FillShaped(p, v);
+            return;
+        case PreparedLine::kLone:
+        case PreparedLine::kGeneral:
+            break;
     }
-    double v[8] = {};
-    MyFunc::detail::StrToDAsciiPadded(texts, static_cast<std::size_t>(numbers), v);
-    if (code == 's') {
-        FillSolid(v, numbers);
+    if (prepared == nullptr) {
+        if (wide.size() < n) wide.resize(n);
+        for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(line[i]);
+        prepared = wide.data();
+    }
+    if (p.way == PreparedLine::kLone) {
+        bytesRead += n + 2;
+        tokens.tokens[0] = u16string_view(prepared, n);
+        tokens.count = 1;
+        ReadTokens();
+    } else {
+        ReadLineWith(u16string_view(prepared, n), v, p.numbers);
+    }
+}
+
+// "ci", "pt" or "sl" read ahead (PrepareLine), by the rule ReadEntity takes for it.
+void Reader::FillShaped(const PreparedLine& p, const double* v) {
+    if (p.code == 's') {
+        double solid[8] = {};
+        std::copy_n(v, p.numbers, solid);
+        FillSolid(solid, p.numbers);
         return;
     }
-    if (code == 'c' && numbers == 3) {
+    if (p.code == 'c' && p.numbers == 3) {
         TJwwEntCircle& e = Add<kKindCircle>();
         e.cx = v[0], e.cy = v[1], e.cr = v[2];
-    } else if (code == 'c') {
+    } else if (p.code == 'c') {
         TJwwEntArc& e = Add<kKindArc>();
         e.cx = v[0], e.cy = v[1], e.cr = v[2], e.sa = v[3], e.ea = v[4], e.he = v[5], e.ka = v[6];
-    } else if (numbers == 2) {
+    } else if (p.numbers == 2) {
         TJwwEntPnt& e = Add<kKindPoint>();
         e.px = v[0], e.py = v[1];
         e.att.Col = jg.w_PtCol;
     } else {
-        char16_t mark[kShortLine];  // the mark's code, widened for StrToI
-        const std::size_t size = ends[5] - starts[5];
-        for (std::size_t i = 0; i < size; ++i) mark[i] = static_cast<unsigned char>(line.bytes[starts[5] + i]);
         TJwwEntMark& e = Add<kKindMark>();
         e.px = v[0], e.py = v[1], e.bai = v[2], e.ang = v[3];
-        e.cod = StrToI(u16string_view(mark, size));
+        e.cod = p.mark;
         e.att.Col = jg.w_PtCol;
     }
     EndEntity();
@@ -647,18 +857,18 @@ bool Reader::ReadEntity(const TokenLine& t) {
     if (t0.size() != 2) return false;  // every entity code has two characters
     if (t0 == u"ci" && n == 4) {
         TJwwEntCircle& e = Add<kKindCircle>();
-        e.cx = StrToD(t[1]);
-        e.cy = StrToD(t[2]);
-        e.cr = StrToD(t[3]);
+        e.cx = Number(t, 1);
+        e.cy = Number(t, 2);
+        e.cr = Number(t, 3);
     } else if (t0 == u"ci" && n >= 8) {
         TJwwEntArc& e = Add<kKindArc>();
-        e.cx = StrToD(t[1]);
-        e.cy = StrToD(t[2]);
-        e.cr = StrToD(t[3]);
-        e.sa = StrToD(t[4]);
-        e.ea = StrToD(t[5]);
-        e.he = StrToD(t[6]);
-        e.ka = StrToD(t[7]);
+        e.cx = Number(t, 1);
+        e.cy = Number(t, 2);
+        e.cr = Number(t, 3);
+        e.sa = Number(t, 4);
+        e.ea = Number(t, 5);
+        e.he = Number(t, 6);
+        e.ka = Number(t, 7);
     } else if (t0[0] == u'c' && n >= 6) {
         const int kind = TextKindOf(t0);
         if (kind < 0) return false;
@@ -670,21 +880,21 @@ bool Reader::ReadEntity(const TokenLine& t) {
         return true;
     } else if (t0 == u"pt" && n == 3) {
         TJwwEntPnt& e = Add<kKindPoint>();
-        e.px = StrToD(t[1]);
-        e.py = StrToD(t[2]);
+        e.px = Number(t, 1);
+        e.py = Number(t, 2);
         e.att.Col = jg.w_PtCol;
     } else if (t0 == u"pt" && n >= 6) {
         TJwwEntMark& e = Add<kKindMark>();
-        e.px = StrToD(t[1]);
-        e.py = StrToD(t[2]);
-        e.bai = StrToD(t[3]);
-        e.ang = StrToD(t[4]);
+        e.px = Number(t, 1);
+        e.py = Number(t, 2);
+        e.bai = Number(t, 3);
+        e.ang = Number(t, 4);
         e.cod = StrToI(t[5]);
         e.att.Col = jg.w_PtCol;
     } else if (t0 == u"BL" && n >= 4) {
         TJwwEntBlk& e = Add<kKindBlock>();
-        e.px = StrToD(t[1]);
-        e.py = StrToD(t[2]);
+        e.px = Number(t, 1);
+        e.py = Number(t, 2);
         e.nam.assign(t[3]);
     } else if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
         ReadSolid(t);
@@ -693,26 +903,26 @@ bool Reader::ReadEntity(const TokenLine& t) {
         TJwwEntSldC& e = t0 == u"sc" ? Add<kKindSolidC>()
                                      : Add<kKindSolidE>();
         e.Color = jg.w_SlCol;
-        e.cx = StrToD(t[1]);
-        e.cy = StrToD(t[2]);
-        e.cr = StrToD(t[3]);
-        e.he = StrToD(t[4]);
-        e.ka = StrToD(t[5]);
-        e.sa = StrToD(t[6]);
-        e.da = StrToD(t[7]);
+        e.cx = Number(t, 1);
+        e.cy = Number(t, 2);
+        e.cr = Number(t, 3);
+        e.he = Number(t, 4);
+        e.ka = Number(t, 5);
+        e.sa = Number(t, 6);
+        e.da = Number(t, 7);
         e.fl = StrToI(t[8]);
     } else if (n >= 9 && (t0 == u"so" || t0 == u"sg")) {
         TJwwEntSldD& e = t0 == u"so" ? Add<kKindSolidO>()
                                      : Add<kKindSolidG>();
         e.Color = jg.w_SlCol;
-        e.cx = StrToD(t[1]);
-        e.cy = StrToD(t[2]);
-        e.cr = StrToD(t[3]);
-        e.he = StrToD(t[4]);
-        e.ka = StrToD(t[5]);
-        e.sa = StrToD(t[6]);
-        e.da = StrToD(t[7]);
-        e.ri = StrToD(t[8]);
+        e.cx = Number(t, 1);
+        e.cy = Number(t, 2);
+        e.cr = Number(t, 3);
+        e.he = Number(t, 4);
+        e.ka = Number(t, 5);
+        e.sa = Number(t, 6);
+        e.da = Number(t, 7);
+        e.ri = Number(t, 8);
     } else {
         return false;
     }
@@ -723,10 +933,10 @@ bool Reader::ReadEntity(const TokenLine& t) {
 void Reader::FillText(TJwwEntText& e, int kind, const TokenLine& t) {
     e.no = kind;
     jg.SetEntTextType(e);
-    e.x1 = StrToD(t[1]);
-    e.y1 = StrToD(t[2]);
-    e.x2 = StrToD(t[3]);
-    e.y2 = StrToD(t[4]);
+    e.x1 = Number(t, 1);
+    e.y1 = Number(t, 2);
+    e.x2 = Number(t, 3);
+    e.y2 = Number(t, 4);
     e.fo = jg.w_Font;
     e.st.assign(t[5]);
 }
@@ -769,7 +979,7 @@ void Reader::FillBareLine(double x1, double y1, double x2, double y2) {
 void Reader::ReadSolid(const TokenLine& t) {
     double p[8] = {};
     const int values = t.count >= 9 ? 8 : t.count - 1;
-    for (int k = 0; k < values; ++k) p[k] = StrToD(t[k + 1]);
+    for (int k = 0; k < values; ++k) p[k] = Number(t, k + 1);
     FillSolid(p, values);
 }
 
@@ -820,9 +1030,28 @@ void Reader::FillSolid(const double (&p)[8], int values) {
 
 }  // namespace detail
 
+namespace detail {
+
+platform::BatchPlan ReadPlanFor(std::uint64_t fileBytes) {
+    // A piece of a quarter megabyte and its numbers stay in the cache; the calling thread takes
+    // the pieces about as fast as four threads read them ahead.
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    constexpr unsigned kMostThreads = 4;
+    platform::BatchPlan plan;
+    plan.pieceBytes = kPiece;
+    if (fileBytes >= 4 * kPiece) plan.threads = std::min(platform::ProcessorCount() - 1, kMostThreads);
+    return plan;
+}
+
+void OpenTempFileWith(TJGdata& jg, const std::u16string& fn, const platform::BatchPlan& plan) {
+    Reader reader(jg);
+    reader.Open(fn, plan);
+}
+
+}  // namespace detail
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
-    detail::Reader reader{*this, {}, {}};
-    lastRead_ = ReadStatusOf(reader.Read(fn));
+    detail::OpenTempFileWith(*this, fn, detail::ReadPlanFor(platform::FileSizeHint(fn)));
     return false;
 }
 

@@ -103,6 +103,55 @@ private:
 // too; nothing else it throws is caught.
 ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink);
 
+// One line of a LineBatch, without its break: its bytes in the batch's bytes when they are all
+// ASCII, otherwise its decoded text in the batch's text.
+struct BatchLine {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool ascii = true;
+};
+
+// Complete lines of a file, as ReadTextLines would hand them over, one piece of the file at a time.
+struct LineBatch {
+    std::string_view bytes;        // the piece as it lies in the file
+    std::u16string text;           // the lines that are not all ASCII, decoded, one after another
+    std::vector<BatchLine> lines;  // in file order
+
+    std::string_view Bytes(const BatchLine& line) const { return bytes.substr(line.start, line.length); }
+    std::u16string_view Text(const BatchLine& line) const {
+        return std::u16string_view(text).substr(line.start, line.length);
+    }
+};
+
+// What ReadTextBatches hands the batches to. Prepare works out what the lines alone tell, on one
+// of the reading threads, several batches at once, each in a slot of its own below the plan's
+// Slots(); Take then has the batch on the calling thread, in file order, its slot's Prepare done.
+// A slot is used again only after its Take.
+class BatchSink {
+public:
+    virtual void Prepare(std::size_t slot, const LineBatch& batch) noexcept = 0;
+    virtual void Take(std::size_t slot, const LineBatch& batch) = 0;
+
+protected:
+    ~BatchSink() = default;
+};
+
+// How ReadTextBatches reads: how many threads take the pieces apart beside the calling thread
+// (none: all on the calling thread), and how many bytes make a piece (a longer line makes its
+// piece larger).
+struct BatchPlan {
+    unsigned threads = 0;
+    std::size_t pieceBytes = std::size_t{1} << 20;
+
+    std::size_t Slots() const { return threads == 0 ? 1 : static_cast<std::size_t>(threads) + 2; }
+};
+
+// Reads a text file as ReadTextLines does, with the same lines and the same status, but in
+// batches of complete lines, which the threads of the plan split and decode while the calling
+// thread takes the batches before them. Threads that cannot be started leave fewer. What Take
+// throws is handled as ReadTextLines handles what its sink throws.
+ReadStatus ReadTextBatches(const std::u16string& path, TextEncoding& encoding, BatchSink& sink, const BatchPlan& plan);
+
 // What writing a file came to; on every status but Ok the target is as it was before.
 enum class WriteStatus {
     Ok,           // the target now holds exactly the lines

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "platform/Utf.h"
 #include "platform/VectorLanes.h"
+#include "platform/Workers.h"
 
 namespace platform {
 
@@ -188,80 +190,231 @@ TextFile ReadTextFile(const std::u16string& path) {
     return file;
 }
 
-ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink) {
-    // A piece at a time into one buffer, never the whole file: each piece is decoded up to its
-    // last line break and the rest moved to the front, for the next piece to complete.
+namespace {
+
+// One piece of the file in the ring ReadTextBatches reads into, and its lines once split.
+struct Piece {
+    std::unique_ptr<char[]> buffer;
+    std::size_t room = 0;
+    std::size_t filled = 0;  // bytes in the buffer
+    std::size_t start = 0;   // where the batch's bytes start: past the mark in the first piece
+    std::size_t cut = 0;     // where they end; the rest goes on in the next piece
+    LineBatch batch;
+    bool ok = true;                        // every byte decoded
+    ReadStatus failure = ReadStatus::Ok;   // OutOfMemory or NoConverter from splitting it
+};
+
+// Collects the lines DecodeLines splits a piece into: ASCII ones by where they lie, the others'
+// text appended to the batch's text.
+struct BatchCollector {
+    LineBatch& batch;
+    bool TakesAscii() const { return true; }
+    void operator()(AsciiLine line) const {
+        batch.lines.push_back({static_cast<std::size_t>(line.bytes.data() - batch.bytes.data()), line.bytes.size(), true});
+    }
+    void operator()(std::u16string_view line) const {
+        batch.lines.push_back({batch.text.size(), line.size(), false});
+        batch.text.append(line);
+    }
+};
+
+// What the reading threads share: the ring, the sink, and one decoder for each thread.
+struct BatchJobs {
+    std::vector<Piece>& pieces;
+    BatchSink& sink;
+    bool utf8;
+    std::vector<std::optional<CodePageDecoder>>& decoders;
+
+    // Splits and decodes the piece in slot, then prepares it; on a reading thread.
+    static void Run(void* context, std::size_t slot, unsigned thread) noexcept {
+        auto& jobs = *static_cast<BatchJobs*>(context);
+        Piece& piece = jobs.pieces[slot];
+        LineBatch& batch = piece.batch;
+        try {
+            batch.text.clear();
+            batch.lines.clear();
+            if (jobs.utf8) {
+                piece.ok = DecodeLines(batch.bytes, BatchCollector{batch}, AppendUtf8ToUtf16);
+            } else {
+                std::optional<CodePageDecoder>& decoder = jobs.decoders[thread];
+                if (!decoder) decoder.emplace(AnsiCodePage());
+                piece.ok = DecodeLines(batch.bytes, BatchCollector{batch}, [&decoder](std::string_view rest, std::u16string& out) {
+                    return decoder->Append(rest, out);
+                });
+            }
+        } catch (const std::bad_alloc&) {
+            piece.failure = ReadStatus::OutOfMemory;
+            return;
+        } catch (const ConverterUnavailable&) {
+            piece.failure = ReadStatus::NoConverter;
+            return;
+        }
+        jobs.sink.Prepare(slot, batch);
+    }
+};
+
+// The whole text of a UTF-16 file as one batch: rare, and read whole as before.
+ReadStatus TakeWhole(std::string_view bytes, TextEncoding& encoding, BatchSink& sink) {
+    TextFile file = DecodeTextFile(bytes);
+    encoding = file.encoding;
+    LineBatch batch;
+    batch.lines.reserve(file.lines.size());
+    for (const LineSpan& line : file.lines) batch.lines.push_back({line.start, line.length, false});
+    batch.text = std::move(file.text);
+    sink.Prepare(0, batch);
+    sink.Take(0, batch);
+    return file.status;
+}
+
+}  // namespace
+
+ReadStatus ReadTextBatches(const std::u16string& path, TextEncoding& encoding, BatchSink& sink, const BatchPlan& plan) {
+    // A piece at a time into a ring of buffers, never the whole file: each piece is split up to its
+    // last line break and the rest carried to the front of the next one, which completes it.
     try {
         FileReader file(path);
         if (file.Status() != ReadStatus::Ok) return file.Status();
-        std::size_t room = kReadPiece;
-        auto buffer = std::make_unique_for_overwrite<char[]>(room);
-        std::size_t filled = 0;
+        const std::size_t pieceBytes = std::max<std::size_t>(plan.pieceBytes, 16);
+        std::vector<Piece> pieces(plan.Slots());
         bool atEnd = false;
-        const auto fill = [&] {  // until the buffer is full or the file ends; false on a failure
-            while (filled < room && !atEnd) {
+        // fills piece up to its room or the file's end; false on a failure
+        // the first pieces smaller where threads read ahead, so that the calling thread starts soon
+        const auto want = [&](std::size_t piece) {
+            return plan.threads == 0 || piece >= 8 ? pieceBytes : std::min(pieceBytes, std::size_t{4096} << piece);
+        };
+        std::size_t wanted = want(0);  // bytes the piece being filled is to hold, at most its room
+        const auto fill = [&](Piece& piece) {
+            const std::size_t limit = std::min(piece.room, std::max(wanted, piece.filled + 4096));
+            while (piece.filled < limit && !atEnd) {
                 std::size_t got = 0;
-                if (!file.Read(buffer.get() + filled, room - filled, got)) return false;
+                if (!file.Read(piece.buffer.get() + piece.filled, limit - piece.filled, got)) return false;
                 atEnd = got == 0;
-                filled += got;
+                piece.filled += got;
             }
             return true;
         };
-        if (!fill()) return file.Status();
-        const std::string_view head(buffer.get(), filled);
-        if (head.starts_with(kUtf16LEMark) || head.starts_with(kUtf16BEMark)) {  // rare: read and decoded whole
+        const auto grow = [](Piece& piece, std::size_t room) {
+            auto larger = std::make_unique_for_overwrite<char[]>(room);
+            if (piece.filled > 0) std::memcpy(larger.get(), piece.buffer.get(), piece.filled);
+            piece.buffer = std::move(larger);
+            piece.room = room;
+        };
+        Piece& first = pieces[0];
+        grow(first, pieceBytes);
+        if (!fill(first)) return file.Status();
+        const std::string_view head(first.buffer.get(), first.filled);
+        if (head.starts_with(kUtf16LEMark) || head.starts_with(kUtf16BEMark)) {
             std::string whole(head);
             while (!atEnd) {
-                filled = 0;
-                if (!fill()) return file.Status();
-                whole.append(buffer.get(), filled);
+                first.filled = 0;
+                if (!fill(first)) return file.Status();
+                whole.append(first.buffer.get(), first.filled);
             }
-            return DecodeTextLines(whole, encoding, sink);
+            return TakeWhole(whole, encoding, sink);
         }
         const bool utf8 = head.starts_with(kUtf8Mark);
         encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi;
-        std::optional<CodePageDecoder> decoder;
-        if (!utf8) decoder.emplace(AnsiCodePage());
+        first.start = utf8 ? kUtf8Mark.size() : 0;
+
+        std::vector<std::optional<CodePageDecoder>> decoders(std::max(plan.threads, 1u));
+        BatchJobs jobs{pieces, sink, utf8, decoders};
+        platform::Workers workers(plan.threads, pieces.size(), &BatchJobs::Run, &jobs);  // ends before the ring
+
+        std::size_t posted = 0, taken = 0;
+        Piece* last = nullptr;  // the piece posted last, whose rest the next one takes over
         bool ok = true;
-        const auto decode = [&](std::string_view bytes) {
-            if (utf8) {
-                ok = DecodeLines(bytes, sink, AppendUtf8ToUtf16) && ok;
-            } else {
-                ok = DecodeLines(bytes, sink, [&decoder](std::string_view rest, std::u16string& out) {
-                    return decoder->Append(rest, out);
-                }) && ok;
+        // reads the next piece and posts it: false on a failure to read
+        const auto post = [&]() {
+            Piece& piece = pieces[posted % pieces.size()];
+            if (posted > 0) {
+                wanted = want(posted);
+                const std::size_t rest = last->filled - last->cut;
+                const std::size_t room = std::max(pieceBytes, 2 * rest);
+                if (&piece == last) {  // a ring of one
+                    std::memmove(piece.buffer.get(), piece.buffer.get() + piece.cut, rest);
+                    piece.filled = rest;
+                    if (piece.room < room) grow(piece, room);
+                } else {
+                    if (piece.room < room) {
+                        piece.filled = 0;
+                        grow(piece, room);
+                    }
+                    if (rest > 0) std::memcpy(piece.buffer.get(), last->buffer.get() + last->cut, rest);
+                    piece.filled = rest;
+                }
+                piece.start = 0;
+                if (!fill(piece)) return false;
             }
+            for (;;) {
+                const std::string_view data(piece.buffer.get() + piece.start, piece.filled - piece.start);
+                // the lines up to the last break; a CR at the very end waits, as an LF may follow it
+                std::size_t cut = data.size();
+                if (!atEnd) {
+                    while (cut > 0 && !(data[cut - 1] == '\n' || (data[cut - 1] == '\r' && cut < data.size()))) --cut;
+                }
+                if (cut > 0 || atEnd) {
+                    piece.cut = piece.start + cut;
+                    break;
+                }
+                // no break yet: the piece filled to its room, then a larger one for a longer line
+                if (piece.filled == piece.room) grow(piece, 2 * piece.room);
+                wanted = piece.room;
+                if (!fill(piece)) return false;
+            }
+            piece.batch.bytes = std::string_view(piece.buffer.get() + piece.start, piece.cut - piece.start);
+            piece.failure = ReadStatus::Ok;
+            piece.ok = true;
+            last = &piece;
+            workers.Post(posted % pieces.size());
+            ++posted;
+            return true;
         };
-        std::size_t start = utf8 ? kUtf8Mark.size() : 0;
         for (;;) {
-            const std::string_view data(buffer.get() + start, filled - start);
-            if (atEnd) {
-                decode(data);
-                break;
+            // keep the ring full while the file lasts
+            while (posted - taken < pieces.size() && !(atEnd && last != nullptr && last->cut == last->filled)) {
+                if (!post()) return file.Status();
             }
-            // the lines up to the last break; a CR at the very end waits, as an LF may follow it
-            std::size_t cut = data.size();
-            while (cut > 0 && !(data[cut - 1] == '\n' || (data[cut - 1] == '\r' && cut < data.size()))) --cut;
-            if (cut > 0) {
-                decode(data.substr(0, cut));
-                std::memmove(buffer.get(), data.data() + cut, data.size() - cut);
-                filled = data.size() - cut;
-            } else {  // a line longer than the buffer: a larger one
-                room *= 2;
-                auto larger = std::make_unique_for_overwrite<char[]>(room);
-                std::memcpy(larger.get(), data.data(), data.size());
-                buffer = std::move(larger);
-                filled = data.size();
-            }
-            start = 0;
-            if (!fill()) return file.Status();
+            if (taken == posted) break;
+            const std::size_t slot = taken % pieces.size();
+            workers.Wait(slot);
+            Piece& piece = pieces[slot];
+            if (piece.failure != ReadStatus::Ok) return piece.failure;
+            ok = piece.ok && ok;
+            sink.Take(slot, piece.batch);
+            ++taken;
         }
         return ok ? ReadStatus::Ok : ReadStatus::BadBytes;
     } catch (const std::bad_alloc&) {
-        return ReadStatus::OutOfMemory;  // in decoding or in the sink: the lines so far are not whole
+        return ReadStatus::OutOfMemory;  // in splitting or in the sink: the lines so far are not whole
     } catch (const ConverterUnavailable&) {
         return ReadStatus::NoConverter;
     }
+}
+
+ReadStatus ReadTextLines(const std::u16string& path, TextEncoding& encoding, LineSink sink) {
+    // the batches of one piece at a time, on this thread, line by line to the sink
+    struct Lines final : BatchSink {
+        const LineSink& sink;
+        explicit Lines(const LineSink& s) : sink(s) {}
+        void Prepare(std::size_t, const LineBatch&) noexcept override {}
+        void Take(std::size_t, const LineBatch& batch) override {
+            const bool takesAscii = sink.TakesAscii();
+            std::u16string wide;
+            for (const BatchLine& line : batch.lines) {
+                if (!line.ascii) {
+                    sink(batch.Text(line));
+                } else if (takesAscii) {
+                    sink(AsciiLine{batch.Bytes(line)});
+                } else {
+                    const std::string_view bytes = batch.Bytes(line);
+                    wide.assign(bytes.begin(), bytes.end());
+                    sink(std::u16string_view(wide));
+                }
+            }
+        }
+    };
+    Lines lines(sink);
+    return ReadTextBatches(path, encoding, lines, BatchPlan{0, kReadPiece});
 }
 
 WriteStatus WriteTextFile(const std::u16string& path, std::span<const std::u16string> lines,

@@ -11,10 +11,13 @@ namespace platform {
 unsigned ProcessorCount() noexcept;
 
 // Runs jobs on threads of its own. A job is a slot number below `slots`; posting it runs
-// job(context, slot, thread) on one of the threads, where thread (below Threads(), or 0) names
-// the thread, for state kept per thread. Jobs start in the order they were posted. Threads that
-// cannot be started leave fewer of them; with none, Post runs the job at once on the caller's
-// thread. The job must not throw.
+// job(context, slot, thread) once, on one of the threads, where thread (below Threads(), or 0)
+// names the thread, for state kept per thread without locks. Jobs start in the order they were
+// posted. No more threads are started than asked for or than there are slots; threads that
+// cannot be started, or memory that runs out here, leave fewer of them, and with none Post runs
+// the job at once on the caller's thread. Everything a job wrote is seen by the caller after
+// Wait (or the destructor) returns. The job must not throw. Posting a slot beyond `slots` ends
+// the program; posting a slot again before it was waited for waits for its job first.
 class Workers {
 public:
     using Job = void (*)(void* context, std::size_t slot, unsigned thread) noexcept;

@@ -3,7 +3,8 @@
 # the examples, the fuzz corpora, the test fixtures, synthetic files of several seeds and a
 # generated set of odd files (numbers of every shape, tabs, quotes, control characters, bytes that
 # do not decode, lines cut anywhere). Each build dumps every model with bench/model_dump; the
-# dumps must be the same text. Exit 1 on any difference.
+# dumps must be the same text, and so must the present reader's by other plans (threads reading
+# ahead, pieces of a few bytes). Exit 1 on any difference.
 #
 #   bash scripts/compare-reader.sh BASE [GENERATED_FILES]   BASE: a commit, e.g. the one before a change
 set -euo pipefail
@@ -16,7 +17,7 @@ mkdir -p "$work/base" "$work/files"
 
 # the earlier tree, with the present dump program and generator (it may predate them)
 git archive "$base" | tar -x -C "$work/base"
-cp bench/model_dump.cpp bench/SyntheticFile.h "$work/base/bench/"
+cp bench/model_dump.cpp bench/ModelDump.h bench/SyntheticFile.h "$work/base/bench/"
 grep -q 'add_bench(model_dump)' "$work/base/bench/CMakeLists.txt" ||
   printf '\nadd_bench(model_dump)\n' >> "$work/base/bench/CMakeLists.txt"
 cmake -S "$work/base" -B "$work/base-build" -DCMAKE_BUILD_TYPE=Release -DVELKA_TESTS=OFF >/dev/null
@@ -84,4 +85,20 @@ else
   echo "compare-reader: the models differ from those of $base:" >&2
   diff "$work/base.dump" "$work/new.dump" | head -20 >&2
   exit 1
+fi
+
+# the present reader by other plans where it takes them: threads reading ahead, pieces of a few bytes
+if grep -q VELKA_READ_PLAN bench/model_dump.cpp && [ -f gaibu/detail/ReadPlan.h ]; then
+  for plan in "0 16" "1 64" "3 4096" "3 262144"; do
+    VELKA_READ_PLAN="$plan" build/native/bench/model_dump "${files[@]}" > "$work/plan.dump"
+    for seed in 1 2 3; do
+      VELKA_READ_PLAN="$plan" build/native/bench/model_dump --synthetic 200000 "$seed" >> "$work/plan.dump"
+    done
+    if ! cmp -s "$work/base.dump" "$work/plan.dump"; then
+      echo "compare-reader: by the plan '$plan' (threads, piece bytes) the models differ:" >&2
+      diff "$work/base.dump" "$work/plan.dump" | head -20 >&2
+      exit 1
+    fi
+    echo "compare-reader: the same $models models by the plan '$plan' (threads, piece bytes)"
+  done
 fi

@@ -678,10 +678,10 @@ ProgramRun RunSvgHere(const std::vector<fs::path>& args, const fs::path& io) {
 }
 
 TEST_F(PreviewPrograms, VelkaSvgNamesTheFileWhenMemoryRunsOut) {
-    // one text of 100 000 characters: read in about a megabyte, drawn in almost three
+    // one text of 300 000 characters: read in blocks of about 600 000 bytes, drawn in some nine million
     const fs::path file = Files() / "big.txt";
     const fs::path svg = Files() / "big.svg";
-    WriteBytes(file, "ch 0 0 1 0 \"" + std::string(100000, 'a') + "\n");
+    WriteBytes(file, "ch 0 0 1 0 \"" + std::string(300000, 'a') + "\n");
     const struct {
         const char* what;
         std::size_t limit;

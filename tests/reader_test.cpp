@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "bench/ModelDump.h"
+#include "bench/SyntheticFile.h"
+#include "gaibu/detail/ReadPlan.h"
 #include "fuzz/ModelInvariants.h"
 #include "platform/Files.h"
 
@@ -53,7 +56,16 @@ protected:
         return path;
     }
     void Read(TJGdata& jg, std::string_view bytes) {
-        jg.OpenTempFile(Write(bytes));
+        const std::u16string path = Write(bytes);
+        // into a fresh model, the same model whatever the plan: in pieces of a few bytes, with
+        // threads reading ahead
+        const bool fresh = model_dump::DumpOf(jg) == model_dump::DumpOf(TJGdata{});
+        jg.OpenTempFile(path);
+        if (fresh) {
+            TJGdata ahead;
+            detail::OpenTempFileWith(ahead, path, platform::BatchPlan{3, 24});
+            EXPECT_EQ(model_dump::DumpOf(ahead), model_dump::DumpOf(jg)) << "read with threads in pieces of 24 bytes";
+        }
         EXPECT_EQ(ModelInvariantViolation(jg), "");
     }
 
@@ -832,6 +844,32 @@ TEST_F(Reader, ReadsAHugeLine) {
     ASSERT_EQ(jg.EntTextN, 1);
     EXPECT_EQ(jg.EntText[0].st.size(), 3'000'000u);
     EXPECT_EQ(jg.EntCircN, 1);
+}
+
+// Large files read by every plan, and by the plan of their size, give one model: the examples and
+// generated drawings in both encodings, in pieces from a few bytes to the usual size.
+TEST_F(Reader, ReadsTheSameModelByEveryPlan) {
+    std::vector<std::string> files;
+    for (const bool utf8 : {false, true}) {
+        for (const std::uint32_t seed : {1u, 2u}) files.push_back(bench::Generator(utf8, seed).Make(3000));
+    }
+    for (const char* example : {"/JWC_TEMP.TXT", "/every-kind/JWC_TEMP.TXT"}) {
+        files.push_back(testing_support::ReadBytes(std::filesystem::path(VELKA_EXAMPLES_DIR + std::string(example))));
+    }
+    const platform::BatchPlan plans[] = {{0, 16}, {1, 16}, {3, 64}, {2, 4096}, {3, 1u << 18}, {8, 1000}};
+    for (const std::string& bytes : files) {
+        const std::u16string path = Write(bytes);
+        TJGdata usual;
+        usual.OpenTempFile(path);
+        ASSERT_GT(usual.EntN, 0);
+        const std::string expected = model_dump::DumpOf(usual);
+        for (const platform::BatchPlan& plan : plans) {
+            TJGdata jg;
+            detail::OpenTempFileWith(jg, path, plan);
+            EXPECT_TRUE(model_dump::DumpOf(jg) == expected)
+                << plan.threads << " threads, pieces of " << plan.pieceBytes << " bytes, file of " << bytes.size();
+        }
+    }
 }
 
 }  // namespace

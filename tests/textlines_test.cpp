@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -257,6 +258,114 @@ TEST_F(CodePageFiles, ReadLinesInPiecesAsTheWholeBytesDecode) {
             }
         }
     }
+}
+
+// ---- reading in batches, on threads
+
+// Checks the order ReadTextBatches keeps (each slot prepared before it is taken, slots in
+// turn, never one below the plan's count out of range) and collects the lines it was handed.
+class CheckingBatches final : public platform::BatchSink {
+public:
+    explicit CheckingBatches(const platform::BatchPlan& plan) : prepared_(plan.Slots()), slots_(plan.Slots()) {}
+
+    void Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept override {
+        if (slot >= slots_) return;  // Take then finds it unprepared
+        prepared_[slot] = {true, batch.bytes.data(), batch.lines.size()};
+    }
+    void Take(std::size_t slot, const platform::LineBatch& batch) override {
+        ASSERT_LT(slot, slots_);
+        EXPECT_EQ(slot, taken_ % slots_) << "batch " << taken_;
+        EXPECT_TRUE(prepared_[slot].done) << "batch " << taken_ << " taken before it was prepared";
+        EXPECT_EQ(prepared_[slot].bytes, batch.bytes.data());
+        EXPECT_EQ(prepared_[slot].lines, batch.lines.size());
+        prepared_[slot].done = false;
+        ++taken_;
+        for (const platform::BatchLine& line : batch.lines) {
+            if (line.ascii) {
+                const std::string_view bytes = batch.Bytes(line);
+                lines.emplace_back(bytes.begin(), bytes.end());
+            } else {
+                lines.emplace_back(batch.Text(line));
+            }
+        }
+    }
+
+    Lines lines;
+
+private:
+    struct Prepared {
+        bool done = false;
+        const char* bytes = nullptr;
+        std::size_t lines = 0;
+    };
+    std::vector<Prepared> prepared_;
+    std::size_t slots_;
+    std::size_t taken_ = 0;
+};
+
+// Pieces far smaller than the lines, every count of threads: the same lines and status as the
+// whole bytes decode, whatever falls at the pieces' ends (a CR LF cut in two, a line many pieces
+// long, a character cut, every mark).
+TEST_F(CodePageFiles, ReadBatchesOnThreadsAsTheWholeBytesDecode) {
+    const platform::BatchPlan plans[] = {{0, 16}, {1, 16}, {3, 16}, {2, 97}, {4, 1000}, {3, 1u << 16}};
+    std::mt19937 rng(26);
+    TempDir dir;
+    const std::u16string path = dir.File(u"JWC_TEMP.TXT");
+    for (unsigned codePage : {932u, 65001u}) {
+        platform::SetAnsiCodePage(codePage);
+        for (std::string_view mark : kMarks) {
+            std::string bytes(mark);
+            while (bytes.size() < 30000) {
+                bytes += kTricky[rng() % std::size(kTricky)];
+                if (rng() % 50 == 0) bytes += std::string(rng() % 3000, 'L');
+                bytes += "ci 1.5 -2.25 3";
+            }
+            WriteBytes(path, bytes);
+            const Streamed whole = DecodeStreamed(bytes);
+            for (const platform::BatchPlan& plan : plans) {
+                const std::string label = "code page " + std::to_string(codePage) + ", mark " + Printable(mark) +
+                                          ", " + std::to_string(plan.threads) + " threads, pieces of " +
+                                          std::to_string(plan.pieceBytes);
+                CheckingBatches batches(plan);
+                TextEncoding encoding = TextEncoding::Utf16BE;
+                EXPECT_EQ(platform::ReadTextBatches(path, encoding, batches, plan), whole.status) << label;
+                EXPECT_EQ(encoding, whole.encoding) << label;
+                EXPECT_EQ(batches.lines.size(), whole.lines.size()) << label;
+                EXPECT_TRUE(batches.lines == whole.lines) << label;
+            }
+        }
+    }
+}
+
+// What the sink throws while threads read ahead ends the read, and the threads with it.
+TEST_F(CodePageFiles, ReadBatchesEndWhenTheSinkThrows) {
+    platform::SetAnsiCodePage(932);
+    TempDir dir;
+    const std::u16string path = dir.File(u"JWC_TEMP.TXT");
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += "1 2 3 4\r\n";
+    WriteBytes(path, bytes);
+    struct Throwing final : platform::BatchSink {
+        int takes = 0;
+        bool badAlloc = true;
+        void Prepare(std::size_t, const platform::LineBatch&) noexcept override {}
+        void Take(std::size_t, const platform::LineBatch&) override {
+            if (++takes < 3) return;
+            if (badAlloc) throw std::bad_alloc();
+            throw std::runtime_error("the sink's own");
+        }
+    };
+    const platform::BatchPlan plan{3, 100};
+    Throwing outOfMemory;
+    TextEncoding encoding = TextEncoding::Utf8;
+    EXPECT_EQ(platform::ReadTextBatches(path, encoding, outOfMemory, plan), ReadStatus::OutOfMemory);
+    EXPECT_EQ(outOfMemory.takes, 3);
+    Throwing own;
+    own.badAlloc = false;
+    EXPECT_THROW(platform::ReadTextBatches(path, encoding, own, plan), std::runtime_error);
+    EXPECT_EQ(own.takes, 3);
+    EXPECT_EQ(platform::ReadTextBatches(dir.File(u"missing.txt"), encoding, own, plan), ReadStatus::NotFound);
+    EXPECT_EQ(own.takes, 3);
 }
 
 // ---- encoding line by line

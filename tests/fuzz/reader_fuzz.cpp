@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as the host's exchange file. Reading must neither crash nor
-// break the model's invariants, and the model's picture must be well-formed SVG.
+// break the model's invariants, the model must be the same when threads read the file in pieces of
+// a few bytes, and the model's picture must be well-formed SVG.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +12,9 @@
 
 #include "ModelInvariants.h"
 #include "SvgWellFormed.h"
+#include "bench/ModelDump.h"
 #include "gaibu/JwwGaibu.h"
+#include "gaibu/detail/ReadPlan.h"
 #include "preview/Preview.h"
 
 namespace {
@@ -51,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     JwwGaibu::TJGdata jg;
     jg.OpenTempFile(path);
     Check(jg, "after one read");
+    {
+        JwwGaibu::TJGdata ahead;
+        JwwGaibu::detail::OpenTempFileWith(ahead, path, platform::BatchPlan{2, 16});
+        if (model_dump::DumpOf(ahead) != model_dump::DumpOf(jg)) {
+            std::fprintf(stderr, "the model read with threads in pieces of 16 bytes differs\n");
+            std::abort();
+        }
+    }
     jg.OpenTempFile(path);  // a second read adds to the same model
     Check(jg, "after a second read");
     const std::string violation = testing_support::SvgWellFormedViolation(Preview::RenderSvg(jg));
