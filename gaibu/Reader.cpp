@@ -1033,13 +1033,14 @@ void Reader::FillSolid(const double (&p)[8], int values) {
 namespace detail {
 
 platform::BatchPlan ReadPlanFor(std::uint64_t fileBytes) {
-    // A piece of a quarter megabyte and its numbers stay in the cache; the calling thread takes
-    // the pieces about as fast as four threads read them ahead.
-    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    // Pieces of a thirty-second of the file, from 64 KB to 256 KB: enough of them for the threads to
+    // share even in a small file, few enough in a large one; a piece and its numbers stay in the
+    // cache. The calling thread takes the pieces about as fast as four threads read them ahead.
+    constexpr std::uint64_t kSmallest = std::uint64_t{1} << 16, kLargest = std::uint64_t{1} << 18;
     constexpr unsigned kMostThreads = 4;
     platform::BatchPlan plan;
-    plan.pieceBytes = kPiece;
-    if (fileBytes >= 4 * kPiece) plan.threads = std::min(platform::ProcessorCount() - 1, kMostThreads);
+    plan.pieceBytes = static_cast<std::size_t>(std::clamp(fileBytes / 32, kSmallest, kLargest));
+    if (fileBytes >= 4 * kSmallest) plan.threads = std::min(platform::ProcessorCount() - 1, kMostThreads);
     return plan;
 }
 
