@@ -171,8 +171,9 @@ struct TokenSpan {
     std::uint32_t start, length;
 };
 
-// What an ASCII line's bytes alone tell the reader, worked out before the line's turn (on one of
-// the reading threads for a large file): the way it takes, and its numbers where it has them.
+// What a line's text alone tells the reader, worked out before the line's turn (on one of the
+// reading threads for a large file): the way an ASCII line takes, and the numbers and tokens of a
+// line where it has them.
 struct PreparedLine {
     enum Way : std::uint8_t {
         kGeneral,  // widened and tokenized when its turn comes
@@ -267,6 +268,24 @@ int PrepareNumbers(std::u16string_view text, TokenLine& tokens, double (&v)[kMos
     return numbers;
 }
 
+// Keeps where the tokens Tokenize found in text lie, for the line's turn; none when a token was
+// joined outside the text (around a dropped character).
+void KeepTokens(PreparedBatch& p, u16string_view text, PreparedLine& line) {
+    const TokenLine& t = p.tokens;
+    line.tokens = 0;
+    line.spans = static_cast<std::uint32_t>(p.spans.size());
+    for (int i = 0; i < t.count; ++i) {
+        const u16string_view token = t.tokens[static_cast<std::size_t>(i)];
+        const auto start = static_cast<std::size_t>(token.data() - text.data());
+        if (token.data() < text.data() || start + token.size() > text.size()) {
+            p.spans.resize(line.spans);
+            return;
+        }
+        p.spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(token.size())});
+    }
+    line.tokens = static_cast<std::uint16_t>(t.count);
+}
+
 // Position of the first occurrence of code in t0, or -1.
 int Find(u16string_view t0, u16string_view code) {
     const std::size_t p = t0.find(code);
@@ -292,6 +311,21 @@ public:
     int aheadCount = 0;
 
     explicit Reader(TJGdata& model) : jg(model) {}
+
+    // The numbers read ahead for the tokens 1 to count of the line being read, while it is read.
+    class AheadNumbers {
+    public:
+        AheadNumbers(Reader& r, const double* numbers, int count) : r_(r) {
+            r_.ahead = numbers;
+            r_.aheadCount = count;
+        }
+        ~AheadNumbers() { r_.aheadCount = 0; }
+        AheadNumbers(const AheadNumbers&) = delete;
+        AheadNumbers& operator=(const AheadNumbers&) = delete;
+
+    private:
+        Reader& r_;
+    };
 
     // A new entity of kind K by the model's growth rule, with room reserved ahead (ReserveAhead).
     template <EntKind K>
@@ -377,24 +411,6 @@ platform::ReadStatus Reader::Read(const std::u16string& fn, const platform::Batc
     return status;
 }
 
-// Keeps where the tokens Tokenize found in text lie, for the line's turn; none when a token was
-// joined outside the text (around a dropped character) or the line is too long to tell so.
-void KeepTokens(PreparedBatch& p, u16string_view text, PreparedLine& line) {
-    const TokenLine& t = p.tokens;
-    line.tokens = 0;
-    line.spans = static_cast<std::uint32_t>(p.spans.size());
-    for (int i = 0; i < t.count; ++i) {
-        const u16string_view token = t.tokens[static_cast<std::size_t>(i)];
-        const auto start = static_cast<std::size_t>(token.data() - text.data());
-        if (token.data() < text.data() || start + token.size() > text.size()) {
-            p.spans.resize(line.spans);
-            return;
-        }
-        p.spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(token.size())});
-    }
-    line.tokens = static_cast<std::uint16_t>(t.count);
-}
-
 void Reader::Prepare(std::size_t slot, const platform::LineBatch& batch) noexcept {
     PreparedBatch& p = prepared[slot];
     p.ready = false;
@@ -476,22 +492,12 @@ void Reader::TakeTokens(u16string_view line, const PreparedLine& p, const double
         tokens.tokens[static_cast<std::size_t>(i)] = u16string_view(line.data() + spans[i].start, spans[i].length);
     }
     tokens.count = p.tokens;
-    ahead = v;
-    aheadCount = p.numbers;
-    struct Forget {
-        Reader& r;
-        ~Forget() { r.aheadCount = 0; }
-    } forget{*this};
+    const AheadNumbers numbers(*this, v, p.numbers);
     ReadTokens();
 }
 
 void Reader::ReadLineWith(u16string_view line, const double* numbers, int count) {
-    ahead = numbers;
-    aheadCount = count;
-    struct Forget {
-        Reader& r;
-        ~Forget() { r.aheadCount = 0; }
-    } forget{*this};
+    const AheadNumbers ahead(*this, numbers, count);
     ReadLine(line);
 }
 
@@ -1033,13 +1039,14 @@ void Reader::FillSolid(const double (&p)[8], int values) {
 namespace detail {
 
 platform::BatchPlan ReadPlanFor(std::uint64_t fileBytes) {
-    // A piece of a quarter megabyte and its numbers stay in the cache; the calling thread takes
-    // the pieces about as fast as four threads read them ahead.
-    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    // Pieces of a thirty-second of the file, from 64 KB to 256 KB: enough of them for the threads to
+    // share even in a small file, few enough in a large one; a piece and its numbers stay in the
+    // cache. The calling thread takes the pieces about as fast as four threads read them ahead.
+    constexpr std::uint64_t kSmallest = std::uint64_t{1} << 16, kLargest = std::uint64_t{1} << 18;
     constexpr unsigned kMostThreads = 4;
     platform::BatchPlan plan;
-    plan.pieceBytes = kPiece;
-    if (fileBytes >= 4 * kPiece) plan.threads = std::min(platform::ProcessorCount() - 1, kMostThreads);
+    plan.pieceBytes = static_cast<std::size_t>(std::clamp(fileBytes / 32, kSmallest, kLargest));
+    if (fileBytes >= 4 * kSmallest) plan.threads = std::min(platform::ProcessorCount() - 1, kMostThreads);
     return plan;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AllocationLimit.h"
 #include "TestFiles.h"
 
 using namespace std::literals;
@@ -366,6 +367,27 @@ TEST_F(CodePageFiles, ReadBatchesEndWhenTheSinkThrows) {
     EXPECT_EQ(own.takes, 3);
     EXPECT_EQ(platform::ReadTextBatches(dir.File(u"missing.txt"), encoding, own, plan), ReadStatus::NotFound);
     EXPECT_EQ(own.takes, 3);
+}
+
+// Memory running out on a reading thread, while it decodes a long line, is the read's status.
+TEST_F(CodePageFiles, ReadBatchesSayWhenMemoryRunsOutOnAThread) {
+    platform::SetAnsiCodePage(932);
+    TempDir dir;
+    const std::u16string path = dir.File(u"JWC_TEMP.TXT");
+    // a line of 200 000 bytes that decodes to 400 000: its piece fits under the limit, its text not
+    WriteBytes(path, "1 2 3 4\r\n\x82\xA0" + std::string(200000, 'a') + "\r\n1 2 3 4\r\n");
+    const platform::BatchPlan plan{2, 4096};
+    TextEncoding encoding = TextEncoding::Utf8;
+    {
+        CheckingBatches batches(plan);
+        const testing_support::AllocationLimit limit(300000);
+        EXPECT_EQ(platform::ReadTextBatches(path, encoding, batches, plan), ReadStatus::OutOfMemory);
+        EXPECT_GT(testing_support::RefusedAllocations(), 0u);
+    }
+    CheckingBatches batches(plan);
+    EXPECT_EQ(platform::ReadTextBatches(path, encoding, batches, plan), ReadStatus::Ok);
+    ASSERT_EQ(batches.lines.size(), 3u);
+    EXPECT_EQ(batches.lines[1].size(), 200001u);
 }
 
 // ---- encoding line by line
