@@ -905,30 +905,24 @@ bool Reader::ReadEntity(const TokenLine& t) {
     } else if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
         ReadSolid(t);
         return true;
-    } else if (n >= 9 && (t0 == u"sc" || t0 == u"se")) {
-        TJwwEntSldC& e = t0 == u"sc" ? Add<kKindSolidC>()
-                                     : Add<kKindSolidE>();
-        e.Color = jg.w_SlCol;
-        e.cx = Number(t, 1);
-        e.cy = Number(t, 2);
-        e.cr = Number(t, 3);
-        e.he = Number(t, 4);
-        e.ka = Number(t, 5);
-        e.sa = Number(t, 6);
-        e.da = Number(t, 7);
-        e.fl = StrToI(t[8]);
-    } else if (n >= 9 && (t0 == u"so" || t0 == u"sg")) {
-        TJwwEntSldD& e = t0 == u"so" ? Add<kKindSolidO>()
-                                     : Add<kKindSolidG>();
-        e.Color = jg.w_SlCol;
-        e.cx = Number(t, 1);
-        e.cy = Number(t, 2);
-        e.cr = Number(t, 3);
-        e.he = Number(t, 4);
-        e.ka = Number(t, 5);
-        e.sa = Number(t, 6);
-        e.da = Number(t, 7);
-        e.ri = Number(t, 8);
+    } else if (n >= 9 && (t0 == u"sc" || t0 == u"se" || t0 == u"so" || t0 == u"sg")) {
+        // the round solids: the colour and seven numbers alike, then a flag or an inner radius
+        const auto round = [&](auto& e) -> auto& {
+            e.Color = jg.w_SlCol;
+            e.cx = Number(t, 1);
+            e.cy = Number(t, 2);
+            e.cr = Number(t, 3);
+            e.he = Number(t, 4);
+            e.ka = Number(t, 5);
+            e.sa = Number(t, 6);
+            e.da = Number(t, 7);
+            return e;
+        };
+        if (t0 == u"sc" || t0 == u"se") {
+            round(t0 == u"sc" ? Add<kKindSolidC>() : Add<kKindSolidE>()).fl = StrToI(t[8]);
+        } else {
+            round(t0 == u"so" ? Add<kKindSolidO>() : Add<kKindSolidG>()).ri = Number(t, 8);
+        }
     } else {
         return false;
     }

@@ -1,21 +1,15 @@
-// Worker threads on std::thread; the processor count from the process's CPU affinity.
+// Workers over each platform's lock, signal and thread (ThreadParts.h): the ring of slots, the
+// threads' loop, and the way back to the caller's thread when no thread or memory is to be had.
 #include "platform/Workers.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <atomic>
-#include <climits>
-#include <condition_variable>
+#include <cfenv>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <new>
-#include <thread>
-#include <vector>
 
-#include <errno.h>
-#include <sched.h>
-#include <unistd.h>
+#include "platform/ThreadParts.h"
 
 namespace platform {
 
@@ -25,6 +19,38 @@ enum Phase : std::uint8_t {
     kIdle,    // never posted, or waited for since
     kPosted,  // queued or running
     kDone,    // ran, not waited for yet
+};
+
+// Holds a lock for a scope.
+class Hold {
+public:
+    explicit Hold(threads::Lock& lock) : lock_(lock) { lock_.Acquire(); }
+    ~Hold() {
+        if (held_) lock_.Release();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    void Release() {
+        held_ = false;
+        lock_.Release();
+    }
+    void Acquire() {
+        lock_.Acquire();
+        held_ = true;
+    }
+    void Wait(threads::Signal& signal) { signal.Wait(lock_); }
+
+private:
+    threads::Lock& lock_;
+    bool held_ = true;
+};
+
+struct Pool;
+
+// What a thread is started with.
+struct ThreadStart {
+    Pool* pool = nullptr;
+    unsigned index = 0;
 };
 
 // The threads and what they share. Jobs are slots queued in a ring of `slots` entries, which
@@ -40,10 +66,12 @@ struct Pool {
     unsigned idle = 0;     // threads waiting for a job
     unsigned waiting = 0;  // callers in Wait
     bool stopping = false;
-    std::mutex lock;
-    std::condition_variable work;  // a slot was queued, or the threads are to end
-    std::condition_variable done;  // a job has run
-    std::vector<std::thread> threads;
+    threads::Lock lock;
+    threads::Signal work;  // a slot was queued, or the threads are to end
+    threads::Signal done;  // a job has run
+    std::unique_ptr<ThreadStart[]> starts;
+    std::unique_ptr<threads::Thread[]> threads;
+    unsigned started = 0;
 
     // the caller's floating-point environment, which every thread takes: a new thread's own may
     // differ (on Windows its x87 unit rounds to double precision), and jobs must compute alike
@@ -60,58 +88,65 @@ struct Pool {
     void Run(unsigned thread) noexcept {
         std::fesetenv(&environment);
         std::fesetround(rounding);
-        std::unique_lock<std::mutex> hold(lock);
+        Hold hold(lock);
         for (;;) {
             while (queued == 0 && !stopping) {
                 ++idle;
-                work.wait(hold);
+                hold.Wait(work);
                 --idle;
             }
             if (queued == 0) return;  // stopping, and every posted job taken
             const std::size_t slot = queue[head];
             head = head + 1 == slots ? 0 : head + 1;
             --queued;
-            hold.unlock();
+            hold.Release();
             job(context, slot, thread);
-            hold.lock();  // publishes the job's writes to the Wait that takes the lock next
+            hold.Acquire();  // publishes the job's writes to the Wait that takes the lock next
             phase[slot] = kDone;
-            if (waiting > 0) done.notify_all();
+            if (waiting > 0) done.WakeAll();
         }
+    }
+
+    static void RunThread(void* argument) {
+        const ThreadStart& start = *static_cast<const ThreadStart*>(argument);
+        start.pool->Run(start.index);
     }
 
     void Post(std::size_t slot) noexcept {
-        std::unique_lock<std::mutex> hold(lock);
-        if (phase[slot] != kIdle) {  // posted again before it was waited for: wait first
-            ++waiting;
-            while (phase[slot] == kPosted) done.wait(hold);
-            --waiting;
+        bool wake = false;
+        {
+            Hold hold(lock);
+            if (phase[slot] != kIdle) {  // posted again before it was waited for: wait first
+                ++waiting;
+                while (phase[slot] == kPosted) hold.Wait(done);
+                --waiting;
+            }
+            phase[slot] = kPosted;
+            const std::size_t tail = head + queued;
+            queue[tail < slots ? tail : tail - slots] = slot;
+            ++queued;
+            wake = idle > 0;
         }
-        phase[slot] = kPosted;
-        const std::size_t tail = head + queued;
-        queue[tail < slots ? tail : tail - slots] = slot;
-        ++queued;
-        const bool wake = idle > 0;
-        hold.unlock();
-        if (wake) work.notify_one();
+        if (wake) work.WakeOne();
     }
 
     void Wait(std::size_t slot) noexcept {
-        std::unique_lock<std::mutex> hold(lock);
+        Hold hold(lock);
         if (phase[slot] == kIdle) return;
         ++waiting;
-        while (phase[slot] == kPosted) done.wait(hold);
+        while (phase[slot] == kPosted) hold.Wait(done);
         --waiting;
         phase[slot] = kIdle;
     }
 
-    // Lets the threads drain the queue, then joins them.
+    // Lets the threads drain the queue, then waits for each to end.
     void Stop() noexcept {
         {
-            std::lock_guard<std::mutex> hold(lock);
+            Hold hold(lock);
             stopping = true;
         }
-        work.notify_all();
-        for (std::thread& t : threads) t.join();
+        work.WakeAll();
+        for (unsigned i = 0; i < started; ++i) threads[i].Join();
     }
 };
 
@@ -133,27 +168,6 @@ struct Workers::State {
 
 Workers::State Workers::State::spares[Workers::State::kSpares];
 std::atomic_flag Workers::State::spareTaken[Workers::State::kSpares];
-
-unsigned ProcessorCount() noexcept {
-#if defined(__linux__)
-    // the CPUs this process may run on, in a set grown for machines beyond CPU_SETSIZE
-    for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
-        cpu_set_t* set = CPU_ALLOC(cpus);
-        if (set == nullptr) break;
-        const std::size_t size = CPU_ALLOC_SIZE(cpus);
-        CPU_ZERO_S(size, set);
-        const int got = sched_getaffinity(0, size, set);
-        const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
-        const bool tooSmall = got != 0 && errno == EINVAL;
-        CPU_FREE(set);
-        if (count > 0) return static_cast<unsigned>(count);
-        if (!tooSmall) break;
-    }
-#endif
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    if (online < 1) return 1;
-    return static_cast<unsigned>(std::min<long>(online, UINT_MAX));
-}
 
 Workers::Workers(unsigned threads, std::size_t slots, Job job, void* context) noexcept {
     state_.reset(new (std::nothrow) State);
@@ -177,20 +191,15 @@ Workers::Workers(unsigned threads, std::size_t slots, Job job, void* context) no
     if (!pool) return;
     pool->queue.reset(new (std::nothrow) std::size_t[slots]);
     pool->phase.reset(new (std::nothrow) Phase[slots]());
-    if (!pool->queue || !pool->phase) return;
-    try {
-        pool->threads.reserve(wanted);
-    } catch (const std::exception&) {
-        return;
-    }
+    pool->starts.reset(new (std::nothrow) ThreadStart[wanted]);
+    pool->threads.reset(new (std::nothrow) threads::Thread[wanted]);
+    if (!pool->queue || !pool->phase || !pool->starts || !pool->threads) return;
     for (unsigned i = 0; i < wanted; ++i) {
-        try {
-            pool->threads.emplace_back([p = pool.get(), i] { p->Run(i); });
-        } catch (const std::exception&) {  // the system refused a thread: keep those started
-            break;
-        }
+        pool->starts[i] = ThreadStart{pool.get(), i};
+        if (!pool->threads[i].Start(&Pool::RunThread, &pool->starts[i])) break;  // keep those started
+        ++pool->started;
     }
-    if (!pool->threads.empty()) state_->pool = std::move(pool);
+    if (pool->started > 0) state_->pool = std::move(pool);
 }
 
 Workers::~Workers() {
@@ -204,9 +213,7 @@ Workers::~Workers() {
     }
 }
 
-unsigned Workers::Threads() const noexcept {
-    return state_->pool ? static_cast<unsigned>(state_->pool->threads.size()) : 0;
-}
+unsigned Workers::Threads() const noexcept { return state_->pool ? state_->pool->started : 0; }
 
 void Workers::Post(std::size_t slot) noexcept {
     if (slot >= state_->slots) std::terminate();  // the caller's fault, shown at once in every build
