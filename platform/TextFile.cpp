@@ -277,12 +277,12 @@ ReadStatus ReadTextBatches(const std::u16string& path, TextEncoding& encoding, B
         const std::size_t pieceBytes = std::max<std::size_t>(plan.pieceBytes, 16);
         std::vector<Piece> pieces(plan.Slots());
         bool atEnd = false;
-        // fills piece up to its room or the file's end; false on a failure
         // the first pieces smaller where threads read ahead, so that the calling thread starts soon
         const auto want = [&](std::size_t piece) {
             return plan.threads == 0 || piece >= 8 ? pieceBytes : std::min(pieceBytes, std::size_t{4096} << piece);
         };
         std::size_t wanted = want(0);  // bytes the piece being filled is to hold, at most its room
+        // fills piece up to what is wanted of it or the file's end; false on a failure
         const auto fill = [&](Piece& piece) {
             const std::size_t limit = std::min(piece.room, std::max(wanted, piece.filled + 4096));
             while (piece.filled < limit && !atEnd) {
@@ -305,6 +305,7 @@ ReadStatus ReadTextBatches(const std::u16string& path, TextEncoding& encoding, B
         const std::string_view head(first.buffer.get(), first.filled);
         if (head.starts_with(kUtf16LEMark) || head.starts_with(kUtf16BEMark)) {
             std::string whole(head);
+            wanted = first.room;  // the rest in whole pieces
             while (!atEnd) {
                 first.filled = 0;
                 if (!fill(first)) return file.Status();
